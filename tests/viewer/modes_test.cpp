@@ -44,8 +44,6 @@ TEST_P(Modes, SetTheModeTheGeometryAndThePlainRowTable)
 {
     const ModeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, c.bitsPerPixel, 2)), c.tail);
     ASSERT_EQ(run.exitCode, 0) << run.printed;
     if (c.mode >= 0) {
@@ -119,8 +117,6 @@ TEST(Refusals, ProgramNothingBeforeTheMessage)
 TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite)
 {
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(8, 2, 1, 2)), " /W00", hooks);
@@ -230,8 +226,6 @@ TEST(HerculesProgramming, ClearsTheWholeGraphicsPage)
 {
     // Whatever the 32 KB of page 0 held, the screen around a small picture is black.
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     const picture::Picture p = makePicture(100, 20, 1, 2);
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) {
@@ -246,8 +240,6 @@ TEST(HerculesProgramming, ClearsTheWholeGraphicsPage)
 TEST(TextMode, HerculesIsProgrammedBackToBlankText)
 {
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, 1, 2)), " /W00");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.final.graphics);
