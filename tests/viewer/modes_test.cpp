@@ -1,5 +1,6 @@
 // Display modes: which pictures each adapter takes, the mode it sets, the
 // screen geometry and the row address table.
+#include "hercules_crtc.h"
 #include "trace.h"
 #include "viewer_run.h"
 
@@ -122,10 +123,9 @@ TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite)
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(8, 2, 1, 2)), " /W00", hooks);
     EXPECT_EQ(run.exitCode, 0);
     std::vector<emu::TraceEntry> expected = {portOut(0x3BF, 0x01), portOut(0x3B8, 0x02), cli()};
-    const uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
     for (uint16_t i = 0; i < 12; ++i) {
         expected.push_back(portOut(0x3B4, i, false));
-        expected.push_back(portOut(0x3B5, graphics[i], false));
+        expected.push_back(portOut(0x3B5, testdata::herculesGraphicsCrtc[i], false));
     }
     expected.push_back(portOut(0x3B8, 0x0A, false));
     expected.push_back(sti());

@@ -11,6 +11,7 @@
 #include "video_bios.h"
 
 #include "../pc.h"
+#include "host/program_exit.h"
 
 #include <cstdint>
 #include <deque>
@@ -72,9 +73,7 @@ void registerMachine(std::string name, HardwareFactory build);
 void addCardMachines();
 
 // Thrown by the DOS terminate service and caught by Machine::run.
-struct ProgramExit {
-    int code;
-};
+using host::ProgramExit;
 
 // One machine call of the program, as a trace records it.
 struct TraceEntry {
