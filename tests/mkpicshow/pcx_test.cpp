@@ -48,7 +48,7 @@ TEST_P(FromNetpbm, ShowsWhatPcxtoppmDecodes) {
     const Image oracle = mktest::readPpm(dir / "oracle.ppm");
 
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"-v", pcx, (dir / "OUT.EXE").string()});
+    args.insert(args.end(), {"-v", "--place=top-left", pcx, (dir / "OUT.EXE").string()});
     const auto run = mktest::runMkpicshow(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("rows carried over") != std::string::npos, c.carriedOver) << run.out;
@@ -71,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     Pcx, FromNetpbm,
     ::testing::Values(PcxCase{"eightBitOddWidth", 289, 197, 256, "-8bit", {}, "vga", true},
                       PcxCase{"eightBitFewColours", 120, 50, 9, "-8bit", {}, "vga", true},
-                      PcxCase{"eightBitOnSvga", 640, 300, 200, "-8bit", {"--for=svga"}, "paradise", true},
-                      PcxCase{"fourPlanes", 333, 101, 16, "", {"--for=vga"}, "vga", false},
+                      PcxCase{"eightBitOnSvga", 640, 480, 200, "-8bit", {"--for=svga"}, "paradise", true},
+                      // Smaller than the mode's screen: padded, so coded anew.
+                      PcxCase{"eightBitPaddedOnSvga", 640, 300, 200, "-8bit", {"--for=svga"}, "paradise", false},
+                      // Fifteen colours and the background: sixteen entries.
+                      PcxCase{"fourPlanes", 333, 101, 15, "", {"--for=vga"}, "vga", false},
                       PcxCase{"fourPlanesNoAdapter", 64, 64, 12, "-planes=4", {}, "vga", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
