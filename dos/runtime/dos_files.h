@@ -21,6 +21,8 @@ uint16_t writeFile(int16_t handle, const void* from, uint16_t count);  // bytes 
 uint32_t seekFile(int16_t handle, uint32_t offset, uint8_t origin);
 bool deleteFile(const char* path);
 bool renameFile(const char* from, const char* to);  // fails when `to` exists
+// The attributes of a file or directory (10h: a directory), or -1.
+int16_t fileAttributes(const char* path);
 
 // 0 on success, else DOS's error code (5: access denied, also for an
 // existing directory).

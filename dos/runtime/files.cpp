@@ -84,6 +84,14 @@ bool renameFile(const char* from, const char* to) {
     return !r.carry;
 }
 
+int16_t fileAttributes(const char* path) {
+    DosRegisters r;
+    r.ax = 0x4300;  // get file attributes
+    r.dx = nearAddress(path);
+    int21(r);
+    return r.carry ? int16_t(-1) : int16_t(r.cx & 0xFF);
+}
+
 int16_t makeDirectory(const char* path) { return pathCall(0x3900, path); }    // make directory
 int16_t removeDirectory(const char* path) { return pathCall(0x3A00, path); }  // remove directory
 int16_t changeDirectory(const char* path) { return pathCall(0x3B00, path); }  // change directory
