@@ -15,6 +15,13 @@
 #include "format.h"
 #include "unpack.h"
 
+// What the start-up code says of a module file cut inside this program.
+asm(".pushsection .text.start, \"ax\"\n"
+    ".globl cutShortText, cutShortEnd\n"
+    "cutShortText: .ascii \": damaged archive: cut short\\r\\n\"\n"
+    "cutShortEnd:\n"
+    ".popsection");
+
 namespace {
 
 char ownPath[unpack::pathRoom];
