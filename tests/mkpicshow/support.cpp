@@ -63,13 +63,13 @@ std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-namespace {
-
 std::string quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
+
+namespace {
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -83,10 +83,11 @@ int shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-RunResult runMkpicshow(const std::vector<std::string>& args) {
+RunResult runMkpicshow(const std::vector<std::string>& args, const std::filesystem::path& input) {
     TempDir io;
-    std::string command = std::string("OMP_NUM_THREADS=1 ") + quoted(MKPICSHOW_PATH);
+    std::string command = "timeout 60 " + quoted(MKPICSHOW_PATH);
     for (const std::string& a : args) command += " " + quoted(a);
+    command += " <" + quoted(input.empty() ? std::string("/dev/null") : input.string());
     command += " >" + quoted((io / "out").string()) + " 2>" + quoted((io / "err").string());
     RunResult r;
     r.status = shell(command);

@@ -30,8 +30,12 @@ struct RunResult {
     int status = -1;
     std::string out, err;
 };
-// Runs mkpicshow with these arguments.
-RunResult runMkpicshow(const std::vector<std::string>& args);
+// Runs mkpicshow with these arguments (killed after a minute, so that a
+// run that blocks fails instead of hanging the suite); `input`, when not
+// empty, is its standard input. `err` and `out` hold what it wrote.
+RunResult runMkpicshow(const std::vector<std::string>& args, const std::filesystem::path& input = {});
+// Quotes for the shell.
+std::string quoted(const std::string& s);
 // Runs a shell command line; its status.
 int shell(const std::string& command);
 

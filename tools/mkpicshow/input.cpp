@@ -4,7 +4,9 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <iterator>
 
 namespace mkpicshow {
@@ -38,6 +40,18 @@ RgbImage fromMagick(Magick::Image& image) {
     out.rgb.resize(std::size_t(out.width) * out.height * 3);
     image.write(0, 0, out.width, out.height, "RGB", Magick::CharPixel, out.rgb.data());
     return out;
+}
+
+// A PNG's size from its header chunk, which always comes first. The
+// library's PNG reader gives up on a size beyond its limits without saying
+// why, so the size is checked here before the library sees the file.
+std::optional<std::pair<uint64_t, uint64_t>> pngHeaderSize(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    return std::pair{be32(16), be32(20)};
 }
 
 }  // namespace
@@ -91,6 +105,8 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         source.pcx = std::move(pcx);
         return source;
     }
+    if (auto size = pngHeaderSize(bytes))
+        if (auto beyond = beyondImageLimits(size->first, size->second)) return error = path + ": " + *beyond, std::nullopt;
     try {
         // The bytes, not the name, go to the library, so that no name is
         // taken for one of its special sources; formats without a signature
@@ -99,16 +115,32 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         // memory.
         Magick::Blob blob(bytes.data(), bytes.size());
         Magick::Image image;
-        image.quiet(true);
+        // A reader that gives up on a header it will not take (a PNG beyond
+        // the width limit) may say so only in a warning.
+        std::string warning;
+        auto ping = [&] {
+            try {
+                image.ping(blob);
+            } catch (const Magick::Warning& w) {
+                warning = w.what();
+            }
+        };
         try {
-            image.ping(blob);
+            ping();
         } catch (const Magick::Exception&) {
             const std::string extension = std::filesystem::path(path).extension().string();
             if (extension.size() < 2) throw;
             image.magick(extension.substr(1));
-            image.ping(blob);
+            ping();
         }
-        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
+        image.quiet(true);
+        if (image.columns() == 0 || image.rows() == 0) {
+            if (warning.find("limit") != std::string::npos)
+                return error = path + ": more than the image library's resource limits allow (" + warning + ")",
+                       std::nullopt;
+            return error = path + (warning.empty() ? " holds no pixels" : ": not a picture that can be read (" + warning + ")"),
+                   std::nullopt;
+        }
         if (auto beyond = beyondImageLimits(image.columns(), image.rows())) return error = path + ": " + *beyond, std::nullopt;
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;

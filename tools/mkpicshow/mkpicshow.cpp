@@ -63,6 +63,7 @@ void tell(const Options& options, const Made& made, std::size_t fileBytes) {
 
 int run(const Options& options) {
     std::string error;
+    useThreadsFor(0);  // reading: one thread
     auto source = readSource(options.input, error);
     if (!source) throw Failure(error);
     useThreadsFor(std::size_t(source->image.width) * source->image.height);
