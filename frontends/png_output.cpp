@@ -13,11 +13,13 @@
 namespace picshow {
 namespace {
 
-// zlib's fastest level with its run-length strategy: a PC screen's rows are
-// long runs of few colours, which that finds as well as a full search at a
-// fraction of the time. Rows are stored unfiltered, as is best for indices.
+// zlib's fastest level: on a screen's indices it takes less than half the
+// time of its default level for a file some 15 % larger (the delivered
+// picture: 0.7 ms for 18.7 KB against 1.8 ms for 16.3 KB); its run-length
+// strategy is no faster and makes files half as large again. Rows are
+// stored unfiltered, as suits palette indices.
 constexpr int compressionLevel = 1;
-constexpr int compressionStrategy = 3;  // Z_RLE
+constexpr int compressionStrategy = 0;  // Z_DEFAULT_STRATEGY; libspng would choose Z_FILTERED
 
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
