@@ -66,7 +66,7 @@ Fault findArchive(Archive& a) {
     const uint32_t directoryOffset = dword(record + 16);
     a.entries = word(record + 10);
     if (directorySize > endOffset || directoryOffset > endOffset - directorySize) return Fault::badDirectory;
-    if (uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
+    if (a.entries == 0 || uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
     if (a.entries > mostEntries) return Fault::tooManyEntries;
     a.directoryEnd = endOffset;
     a.directoryStart = endOffset - directorySize;
