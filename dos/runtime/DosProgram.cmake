@@ -3,6 +3,13 @@
 # shared start-up code and runtime: g++ -m16 (386 or later), ld to a flat
 # image, mzwrap.
 set(QIRA_DOS_RUNTIME ${CMAKE_CURRENT_LIST_DIR})
+# The 16-bit code needs GCC whatever compiles the host code (clang for the
+# fuzz build), and takes none of the host's flags.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QIRA_DOS_CXX ${CMAKE_CXX_COMPILER})
+else()
+  find_program(QIRA_DOS_CXX g++ REQUIRED)
+endif()
 set(QIRA_DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -nostdlib -fno-pie -fno-pic -fno-stack-protector
     -ffunction-sections -fdata-sections -Wall -Wextra)
@@ -28,7 +35,7 @@ function(add_dos_program target exe)
     set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}.dir/${name}-${tag}.o)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${target}.dir
-      COMMAND ${CMAKE_CXX_COMPILER} ${QIRA_DOS_FLAGS} ${include_flags} -c ${source} -o ${object}
+      COMMAND ${QIRA_DOS_CXX} ${QIRA_DOS_FLAGS} ${include_flags} -c ${source} -o ${object}
       DEPENDS ${source} ${runtime_headers} ${P_DEPENDS}
       COMMENT "16-bit ${name}.cpp" VERBATIM)
     list(APPEND objects ${object})
