@@ -180,6 +180,42 @@ void service(HostDos& dos, DosRegisters& r)
         dos.cutShort.erase(name);
         return;
     }
+    case 0x43: {  // get file attributes
+        const std::string name = upper(path);
+        if (dos.directories.count(name))
+            r.cx = 0x10;
+        else if (dos.files.count(name))
+            r.cx = 0x20;
+        else
+            return fail(r, 2);
+        return;
+    }
+    case 0x56: {  // rename DS:DX to ES:DI
+        const std::string from = upper(path), to = upper(reinterpret_cast<const char*>(r.di));
+        checkMade(to);
+        if (!dos.files.count(from))
+            return fail(r, 2);
+        if (dos.files.count(to) || dos.directories.count(to))
+            return fail(r, 5);
+        dos.files[to] = std::move(dos.files[from]);
+        dos.files.erase(from);
+        if (dos.cutShort.erase(from))
+            dos.cutShort.insert(to);
+        return;
+    }
+    case 0x3A: {  // remove directory
+        const std::string name = upper(path);
+        if (!dos.directories.count(name))
+            return fail(r, 3);
+        for (const auto& [file, data] : dos.files)
+            if (file.rfind(name + "\\", 0) == 0)
+                return fail(r, 5);
+        for (const auto& directory : dos.directories)
+            if (directory.rfind(name + "\\", 0) == 0)
+                return fail(r, 5);
+        dos.directories.erase(name);
+        return;
+    }
     case 0x42: {  // move file pointer
         auto file = dos.open.find(r.bx);
         if (file == dos.open.end())

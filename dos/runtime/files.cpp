@@ -1,5 +1,7 @@
 // DOS's file, directory and drive services.
-#include "dos_calls.h"
+// Through the include path: a host build puts its own register layer first.
+#include <dos_calls.h>
+
 #include "dos_files.h"
 
 namespace doscall {

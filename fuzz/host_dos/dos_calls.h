@@ -1,7 +1,7 @@
 // The DOS build's software interrupts, for running a DOS program's C++ on
 // the host: INT 21h goes to hostInt21, a small DOS with an in-memory disk,
-// and far bytes come from a host copy of the first megabyte. DX is as wide
-// as a host pointer, so a near pointer stays one.
+// and far bytes come from a host copy of the first megabyte. DX and DI are
+// as wide as a host pointer, so a near pointer stays one.
 #pragma once
 
 #include <stdint.h>
@@ -9,7 +9,8 @@
 struct DosRegisters {
     uint16_t ax = 0, bx = 0, cx = 0;
     uintptr_t dx = 0;
-    uint16_t si = 0, di = 0;
+    uint16_t si = 0;
+    uintptr_t di = 0;
     bool carry = false;
 };
 
