@@ -225,3 +225,28 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation) {
+    // DOSBox's own shell always returns 0; TESTAID as the interpreter
+    // returns 1 for the "/c" command it does not know.
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find("Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'."), std::string::npos) << screen;
+    EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
