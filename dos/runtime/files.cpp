@@ -1,7 +1,5 @@
 // DOS's file, directory and drive services.
-// Through the include path: a host build puts its own register layer first.
-#include <dos_calls.h>
-
+#include "dos_calls.h"
 #include "dos_files.h"
 
 namespace doscall {

@@ -1,7 +1,5 @@
 // The program's process: PSP, environment, a child's return code and exit.
-// Through the include path: a host build puts its own register layer first.
-#include <dos_calls.h>
-
+#include "dos_calls.h"
 #include "dos_process.h"
 
 namespace doscall {
