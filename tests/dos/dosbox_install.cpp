@@ -189,7 +189,10 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const char* name;
         std::vector<uint8_t> module;
         const char* message;
+        const char* arguments = " C:\\DEST\\";
     } cases[] = {
+        {"no destination", good, "SAMPLES.EXE: Required parameter missing", ""},
+        {"a destination that does not exist", good, "SAMPLES.EXE: Invalid directory - C:\\NONE\\", " C:\\NONE"},
         {"cut to 3000 bytes, inside the program", cut(good, 3000), "SAMPLES.EXE: damaged archive: cut short"},
         {"cut inside the archive", cut(good, program + 200), "SAMPLES.EXE: damaged archive: cut short"},
         {"a byte of data changed", corrupted, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG"},
@@ -206,7 +209,7 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const std::string n = std::to_string(i);
         run.files.push_back({"M" + n + "/SAMPLES.EXE", cases[i].module});
         run.batch.push_back("cls");
-        run.batch.push_back("C:\\M" + n + "\\SAMPLES C:\\DEST\\ > C:\\OUT" + n + ".TXT");
+        run.batch.push_back("C:\\M" + n + "\\SAMPLES" + cases[i].arguments + " > C:\\OUT" + n + ".TXT");
         const auto ladder = dosbox::exitCodeLadder("E" + n, "C:\\E" + n + ".TXT");
         run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
         run.batch.push_back("TESTAID DUMP C:\\S" + n + ".BIN");
