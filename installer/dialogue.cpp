@@ -169,5 +169,6 @@ int16_t runInstaller() {
     ending = install();
     if (ending != exitDone) return ending;
     showCompletion();
+    installer.completed = true;
     return exitDone;
 }

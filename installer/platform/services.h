@@ -51,7 +51,9 @@ int16_t makeDirectory(const char* path);    // 0 on success
 int16_t changeDirectory(const char* path);  // 0 on success
 
 // Runs COMSPEC with "/c", a blank and the text, and waits: 0 when the
-// interpreter ran, non-zero when it could not be started.
+// interpreter ran and passed back a zero status, non-zero when it could not
+// be started or passed back a non-zero status. An interpreter that always
+// returns 0 (DOSBox's own shell) makes every command that ran count as done.
 int16_t runCommandLine(const char* text);
 
 [[noreturn]] void exitProgram(int16_t code);

@@ -2,7 +2,7 @@
 # The host installer on a real terminal: tmux runs it in a window of its
 # own, the test types the keys and reads the window back.
 #
-#   terminal_test.sh INSTALL DEMODISK SCREEN_PROBE
+#   terminal_test.sh QIRA_INSTALL DEMODISK SCREEN_PROBE
 #
 # Checks the whole dialogue on the demo disk (README pages, module
 # questions, Backspace and an arrow key in the directory editor), the files
@@ -118,7 +118,8 @@ expect_eq "$(cat "$work/status")" 0 "exit status"
 settings_restored
 expect_eq "$(row 4)" "Installation complete." "completion row"
 expect_eq "$(row 8)" "Type:  QIRAPLAY.EXE <ENTER>" "start hint"
-expect_eq "$(T display -p -t qira '#{cursor_y} #{cursor_x}')" "10 0" "cursor after the completion texts"
+expect_eq "$(row 11)" "qira-install: C:\QIRAPLAYK is the host folder $work/c/QIRAPLAYK" "host folder row"
+expect_eq "$(T display -p -t qira '#{cursor_y} #{cursor_x}')" "11 0" "cursor after the host folder line"
 for f in QIRAPLAY.EXE QIRAPLAY.CFG ADLIB.DRV SBPRO.DRV QIRAMUSC.DOC README BLUES.SNG MARCH.SNG WALTZ.SNG \
     STANDARD.BNK KAVLIN.EXE KAVLIN.TXT; do
     [ -f "$work/c/QIRAPLAYK/$f" ] || fail "not installed: $f"
