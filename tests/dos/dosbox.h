@@ -27,6 +27,7 @@ struct Run {
     std::vector<std::string> batch;  // lines of the batch file, without line ends
     std::filesystem::path floppy;    // a floppy image, mounted (a copy of it) as A:
     std::chrono::seconds limit{120};
+    int freeMegabytes = 0;  // the free space drive C reports; 0: DOSBox's own figure
 };
 
 struct Result {
