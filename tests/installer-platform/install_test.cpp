@@ -112,23 +112,46 @@ TEST_F(Install, ADirectoryEndingInABackslashIsRefusedAsOnDos) {
     EXPECT_TRUE(fs::is_empty(c.path()));
 }
 
-// A module that cannot be unpacked (cut short) makes the interpreter end
-// with a non-zero status: the installation stops there with the command,
-// the modules after it are not installed, and nothing says it completed.
+// A module that cannot be unpacked makes the interpreter end with a
+// non-zero status: the installation stops there with the command, the
+// modules before it stay, the module itself leaves nothing, the one after it
+// is not installed, and nothing says the installation completed.
 TEST_F(Install, AFailedModuleCommandEndsTheInstallation) {
-    TempFolder disk;
-    for (const auto& entry : fs::directory_iterator(platformtest::demoDiskPath()))
-        fs::copy_file(entry.path(), disk / entry.path().filename().string());
-    fs::resize_file(disk / "SAMPLES.EXE", 3000);
-    const ProcessResult result = run("nyyyyyC\ry", disk.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Error executing 'SAMPLES.EXE C:\\QIRAPLAY\\'.\nInstallation aborted.\n\n"),
-              std::string::npos)
-        << result.err;
-    EXPECT_EQ(result.out.find("Installation complete."), std::string::npos);
-    EXPECT_EQ(result.err.find("host folder"), std::string::npos);
-    EXPECT_TRUE(fs::exists(c / "QIRAPLAY" / "README")) << "the modules before it stay installed";
-    EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / "KAVLIN.EXE")) << "the module after it is not installed";
+    const struct {
+        const char* name;
+        void (*damage)(const fs::path&);
+    } cases[] = {
+        {"cut short", [](const fs::path& module) { fs::resize_file(module, 3000); }},
+        {"a byte of a file's data changed",
+         [](const fs::path& module) {
+             // The modules are stored archives: the placeholder song's text
+             // stands in the module as it is.
+             std::string bytes = platformtest::readFile(module);
+             const auto text = bytes.find("twelve-bar blues");
+             ASSERT_NE(text, std::string::npos);
+             bytes[text] = 'T';
+             platformtest::writeFile(module, bytes);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempFolder disk;
+        for (const auto& entry : fs::directory_iterator(platformtest::demoDiskPath()))
+            fs::copy_file(entry.path(), disk / entry.path().filename().string());
+        test.damage(disk / "SAMPLES.EXE");
+        fs::remove_all(c / "QIRAPLAY");
+        const ProcessResult result = run("nyyyyyC\ry", disk.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("Error executing 'SAMPLES.EXE C:\\QIRAPLAY\\'.\nInstallation aborted.\n\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("Installation complete."), std::string::npos);
+        EXPECT_EQ(result.err.find("host folder"), std::string::npos);
+        EXPECT_TRUE(fs::exists(c / "QIRAPLAY" / "README")) << "the modules before it stay installed";
+        for (const char* name : {"BLUES.SNG", "MARCH.SNG", "WALTZ.SNG", "STANDARD.BNK"})
+            EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / name)) << name << " of the damaged module";
+        EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / "KAVLIN.EXE")) << "the module after it is not installed";
+    }
 }
 
 TEST_F(Install, CommandLine) {
