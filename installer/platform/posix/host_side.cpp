@@ -2,17 +2,18 @@
 // form so that they stand apart from the dialogue.
 #include "host_side.h"
 
-#include <cstdio>
 #include <string>
 
 #include "command_line.h"
 
 namespace dos::posix {
 
-void warnAboutMissingFolders() {
+std::string missingFolderWarnings() {
+    std::string text;
     for (const auto& [letter, folder] : drivesWithoutFolder())
-        std::fprintf(stderr, "%s: warning: QIRA_DRIVE_%c names '%s', which is not a folder; drive %c: is not offered\n",
-                     programName, letter, folder.c_str(), letter);
+        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names '" + folder +
+                "', which is not a folder; drive " + letter + ": is not offered\n";
+    return text;
 }
 
 std::string installedFolderNote(const DriveMap& drives) {

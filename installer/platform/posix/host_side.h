@@ -8,9 +8,9 @@
 
 namespace dos::posix {
 
-// One warning for each QIRA_DRIVE_x whose folder is missing: that drive is
-// not offered.
-void warnAboutMissingFolders();
+// One warning line for each QIRA_DRIVE_x whose folder is missing: that drive
+// is not offered.
+std::string missingFolderWarnings();
 
 // The line that names the host folder holding the installation, once the
 // installer has made the installed directory current.

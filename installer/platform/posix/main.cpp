@@ -1,4 +1,8 @@
 // The host `qira-install` program: the installer's dialogue on this terminal.
+#include <cstdio>
+
+#include <unistd.h>
+
 #include "command_line.h"
 #include "host_side.h"
 #include "installer.h"
@@ -6,10 +10,13 @@
 
 int main(int argc, char** argv) {
     if (const auto status = dos::posix::parseCommandLine(argc, argv)) return *status;
-    dos::posix::warnAboutMissingFolders();
+    const std::string warnings = dos::posix::missingFolderWarnings();
+    std::fputs(warnings.c_str(), stderr);
     const auto machine = dos::posix::TerminalMachine::start();
     if (!machine) return 1;
     const int16_t code = runInstaller();
+    // On a terminal the dialogue's first screen has cleared the warnings away.
+    if (!warnings.empty() && ::isatty(STDERR_FILENO)) machine->write(dos::posix::Stream::err, warnings);
     // The installer has left the installed directory current.
     if (installer.completed)
         machine->write(dos::posix::Stream::err, dos::posix::installedFolderNote(machine->drives()));
