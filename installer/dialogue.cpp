@@ -161,6 +161,7 @@ void showCompletion() {
 }  // namespace
 
 int16_t runInstaller() {
+    installer.completed = false;
     checkMarkerFile();
     int16_t ending = passAgain;
     while (ending == passAgain) ending = runPass();
