@@ -44,6 +44,7 @@ need_display() {
 # A temporary folder for one DOSBox run, removed when the script ends.
 work=$(mktemp -d "${TMPDIR:-/tmp}/qira-dosbox.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 
 # run_dosbox MACHINE CYCLES AUTOEXEC: DOSBox with that machine and that
 # autoexec section, in the temporary folder.

@@ -91,6 +91,22 @@ run dosbox-run --exit --machine=vgaonly "$work/folder" MINE.BAT one two
 [ "$out" = "MINE.BAT ended with exit code 0." ] || fail "dosbox-run on a folder: $out"
 [ "$(tr -d '\r' <"$work/folder/RAN.TXT" 2>/dev/null)" = "one two" ] || fail "the batch file did not run with its arguments"
 
+# Without --exit DOSBox stays open after the command, for a person; the
+# script's scratch folder shows when the command has ended.
+mkdir "$work/tmp"
+TMPDIR=$work/tmp setsid "$scripts/dosbox-run" "$image" PICSHOW /VER >"$work/open.out" 2>&1 &
+open=$!
+for _ in $(seq 100); do
+  compgen -G "$work/tmp/qira-dosbox.*/y/STATUS.TXT" >/dev/null && break
+  sleep 0.1
+done
+compgen -G "$work/tmp/qira-dosbox.*/y/STATUS.TXT" >/dev/null || fail "dosbox-run: the command did not end"
+sleep 2
+kill -0 "$open" 2>/dev/null || fail "dosbox-run closed DOSBox after the command: $(cat "$work/open.out")"
+kill -- -"$open" 2>/dev/null
+wait "$open" 2>/dev/null
+compgen -G "$work/tmp/qira-dosbox.*" >/dev/null && fail "dosbox-run left its scratch folder behind when stopped"
+
 run dosbox-demo --machine=vgaonly --exe="$picshow" /W00
 [ "$status" = 0 ] || fail "dosbox-demo: status $status: $err"
 [ "$out" = "PICSHOW ended with exit code 0." ] || fail "dosbox-demo: $out"
