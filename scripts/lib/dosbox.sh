@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by the scripts/dosbox-* scripts: finding the build's files, the
 # display check, and one DOSBox run in a temporary folder of its own.
 # Source it with `prog` set to the script's name.
+: "${prog:?the script sets prog to its name before sourcing this}"
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 

@@ -55,6 +55,7 @@ Try '$name --help'." ] || fail "$name --no-such-option: $err"
   DISPLAY="" WAYLAND_DISPLAY="" run "$name" ${arguments[$name]}
   [ "$status" = 1 ] || fail "$name without a display: status $status (124: it waited)"
   [[ "$err" == *"neither DISPLAY nor WAYLAND_DISPLAY is set"* ]] || fail "$name without a display: $err"
+  # shellcheck disable=SC2086
   SDL_VIDEODRIVER=dummy run "$name" ${arguments[$name]}
   [ "$status" = 1 ] || fail "$name with SDL's dummy video: status $status"
 done
@@ -68,7 +69,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display"
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 printf 'nyyyyyc\ry' >"$work/keys"
 run dosbox-install-demo --image="$image" --keys="$work/keys" --exit "$work/target"
