@@ -9,7 +9,7 @@
 set -u
 image=$1 fsck=$2
 shift 2
-[ -n "$fsck" ] && [ -x "$fsck" ] || { echo "fsck.fat (dosfstools) is not installed: skipped"; exit 77; }
+if [ -z "$fsck" ] || [ ! -x "$fsck" ]; then echo "fsck.fat (dosfstools) is not installed: skipped"; exit 77; fi
 command -v mtype >/dev/null 2>&1 || { echo "mtools is not installed: skipped"; exit 77; }
 export MTOOLSRC=/dev/null
 failures=0
