@@ -5,6 +5,7 @@
 #include "session.h"
 
 #include <machine.h>
+#include <viewer_program.h>
 
 #include <cstdio>
 #include <exception>
@@ -64,7 +65,7 @@ int run(int argc, char** argv) {
     machine->setHooks(&session);
     machine->load(picture, options.commandTail);
     session.typeInitialKeys(*machine);
-    const int code = machine->run();
+    const int code = emu::runViewerOn(*machine);
     session.finish(*machine);
     machine->setHooks(nullptr);
     if (session.failed()) return hostError;

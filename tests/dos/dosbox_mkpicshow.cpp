@@ -73,7 +73,7 @@ TEST(DosboxMkpicshow, PicturesForEachAdapterShowTheHostScreens) {
 }
 
 // The hobbyist's path: a photograph of a camera's shape (720x477, JPEG) made
-// with no options but the viewer image; DOSBox shows what the host shows,
+// with no options at all; DOSBox shows what the host shows,
 // and that is the picture fitted to 320x200, between black bands.
 TEST(DosboxMkpicshow, PhotographWithNoOptions) {
     if (!dosbox::program()) GTEST_SKIP() << "DOSBox is not installed";
@@ -96,8 +96,7 @@ TEST(DosboxMkpicshow, PhotographWithNoOptions) {
     }
     const fs::path jpeg = dir / "photo.jpg", exe = dir / "PHOTO.EXE";
     ASSERT_EQ(std::system(("convert " + (dir / "photo.ppm").string() + " -quality 90 " + jpeg.string()).c_str()), 0);
-    const std::string command = std::string(QIRA_MKPICSHOW) + " --stub=" + QIRA_PICSHOW_STUB + " " + jpeg.string() +
-                                " " + exe.string();
+    const std::string command = std::string(QIRA_MKPICSHOW) + " " + jpeg.string() + " " + exe.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto program = testpictures::readFile(exe.string());
     const ScreenCase screen{"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"};

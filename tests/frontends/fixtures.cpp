@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <machine.h>
+#include <viewer_program.h>
 #include <picture/picture_file.h>
 
 #include <cstdio>
@@ -94,7 +95,7 @@ std::optional<emu::Frame> screenWhenWaitBegins(const std::vector<uint8_t>& pictu
     machine->setHooks(&capture);
     machine->load(picture, commandTail);
     machine->typeKey({0x0D, 0x1C});
-    machine->run();
+    emu::runViewerOn(*machine);
     machine->setHooks(nullptr);
     return capture.frame;
 }

@@ -5,6 +5,7 @@
 #include "process.h"
 
 #include <machine.h>
+#include <viewer_program.h>
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,6 @@ class PngOutput : public ProgramTest, public ::testing::WithParamInterface<PngCa
 
 TEST_P(PngOutput, DecodesToTheScreenAsTheWaitBegins) {
     const PngCase& c = GetParam();
-    const auto names = emu::Machine::names();
-    if (std::find(names.begin(), names.end(), c.machine) == names.end()) GTEST_SKIP() << "no machine " << c.machine;
     const std::string picture = path("picture.exe");
     writeBytes(picture, pictureOf(c.picture));
     const auto expected = screenWhenWaitBegins(readBytes(picture), c.machine, c.tail);
@@ -186,7 +185,7 @@ TEST_F(ProgramTest, PrintsTheViewersTextsWithHostLineEnds) {
     const auto expected = [] {
         auto machine = emu::Machine::create("vga");
         machine->load(readBytes(deliveredPicturePath()), " ?");
-        machine->run();
+        emu::runViewerOn(*machine);
         return machine->printed();
     }();
     ASSERT_NE(expected.find("\r\n"), std::string::npos);

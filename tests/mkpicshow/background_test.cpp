@@ -35,7 +35,6 @@ class Background : public ::testing::TestWithParam<BackgroundCase> {};
 
 // The screen outside the picture is the background; index 0 holds it.
 TEST_P(Background, SurroundsThePicture) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const BackgroundCase& c = GetParam();
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", photograph(200, 100));
@@ -89,7 +88,6 @@ TEST(Mkpicshow, BackgroundIsEntryZeroWithoutAMode) {
     EXPECT_EQ(file[p] & 0xFC, 0xFC);
     EXPECT_EQ(file[p + 1] & 0xFC, 0x80);
     EXPECT_EQ(file[p + 2], 0);
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun("vga", file);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->at(319, 199) & 0xFCFCFC, 0xFC8000u);
@@ -99,20 +97,16 @@ TEST(Mkpicshow, BackgroundIsEntryZeroWithoutAMode) {
 // PHOTO.EXE with no options. The host picshow's screen shows it fitted to
 // the VGA's 320x200, centred between black bands, in the preview's colours.
 TEST(Mkpicshow, PhotographWithNoOptions) {
-#ifndef MKTEST_PICSHOW
-    GTEST_SKIP() << "no host picshow in this build";
-#else
     mktest::TempDir dir;
     mktest::writePpm(dir / "photo.ppm", photograph(720, 477));
     const std::string jpeg = (dir / "photo.jpg").string();
     ASSERT_EQ(mktest::shell("convert " + (dir / "photo.ppm").string() + " -quality 90 " + jpeg), 0);
-    // The viewer image is named only because the build tree does not yet
-    // have the installed layout mkpicshow looks for it in.
-    auto run = mktest::runMkpicshow({"--stub=" MKTEST_STUB, jpeg, (dir / "PHOTO.EXE").string()});
+    // No options at all: the viewer image is the one beside mkpicshow.
+    auto run = mktest::runMkpicshow({jpeg, (dir / "PHOTO.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The same with a preview at the mode's pixels, for its colours.
-    run = mktest::runMkpicshow({"--stub=" MKTEST_STUB, "--preview-pixels", "--preview=vga:" + (dir / "p.png").string(),
+    run = mktest::runMkpicshow({"--preview-pixels", "--preview=vga:" + (dir / "p.png").string(),
                                 jpeg, (dir / "PREVIEW.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(mktest::readBytes(dir / "PHOTO.EXE"), mktest::readBytes(dir / "PREVIEW.EXE"));
@@ -135,7 +129,6 @@ TEST(Mkpicshow, PhotographWithNoOptions) {
         return true;
     };
     for (unsigned y = 0; y < 200; ++y) EXPECT_EQ(blackRow(y), y < 11 || y >= 188) << "row " << y;
-#endif
 }
 
 }  // namespace

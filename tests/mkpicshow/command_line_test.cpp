@@ -84,11 +84,9 @@ TEST(Mkpicshow, HelpListsEveryName) {
     ASSERT_EQ(run.status, 0);
     for (const char* name : {"vga", "svga", "ega", "cga", "hercules"})
         EXPECT_NE(run.out.find(std::string("  ") + name + " "), std::string::npos) << name;
-    if (mktest::haveEmulator()) {
-        for (const char* name : {" vga", " ega", " cga", " hercules", " mda", " paradise", " ati", " trident", " tseng", " oak"})
-            EXPECT_NE(run.out.find(name), std::string::npos) << name;
-        EXPECT_NE(run.out.find("svga is the\n                      tseng chip"), std::string::npos) << run.out;
-    }
+    for (const char* name : {" vga", " ega", " cga", " hercules", " mda", " paradise", " ati", " trident", " tseng", " oak"})
+        EXPECT_NE(run.out.find(name), std::string::npos) << name;
+    EXPECT_NE(run.out.find("svga is the\n                      tseng chip"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("share/qira/PICSHOW.STB"), std::string::npos);
     EXPECT_NE(run.out.find("/picshow\n"), std::string::npos);
     EXPECT_NE(run.out.find("--background=COLOUR"), std::string::npos);

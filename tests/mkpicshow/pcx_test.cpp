@@ -61,7 +61,6 @@ TEST_P(FromNetpbm, ShowsWhatPcxtoppmDecodes) {
         ASSERT_EQ(file.size(), 64 + 0x2420 + lines);
         EXPECT_TRUE(std::equal(file.begin() + 64 + 0x2420, file.end(), source.begin() + 128));
     }
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun(c.machine, file);
     ASSERT_TRUE(screen);
     // The DAC keeps 6 bits of each component.
@@ -133,7 +132,6 @@ TEST(Pcx, PaddedRowsShowWhole) {
     const Image d = mktest::readPpm(dir / "d.ppm");
     ASSERT_EQ(d.width, bpl);
     EXPECT_EQ(d.at(11, 0) & 0xFCFCFC, 0xE08F38u & 0xFCFCFC);
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun("vga", mktest::readBytes(dir / "PAD.EXE"));
     ASSERT_TRUE(screen);
     EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, bpl, h), d, 6), 0u);

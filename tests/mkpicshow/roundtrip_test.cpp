@@ -69,7 +69,6 @@ void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 class ThroughTheEmulator : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(ThroughTheEmulator, ShowsWhatTheToolReports) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const RoundTrip& c = GetParam();
     mktest::TempDir dir;
     const Image source = c.make(c.width, c.height);
@@ -252,7 +251,6 @@ TEST(Mkpicshow, LinuxTarget) {
 
 // --preview writes what the emulated machine shows.
 TEST(Mkpicshow, PreviewIsTheScreen) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", sixteenBlocks(120, 80));
     const auto run = mktest::runMkpicshow({"--for=ega", "--preview-pixels", "--preview=ega:" + (dir / "p.png").string(),
@@ -267,7 +265,6 @@ TEST(Mkpicshow, PreviewIsTheScreen) {
 // Previews at the monitor's 4:3 shape by default, each screen pixel
 // repeated; the --for names and the machines' own names both work.
 TEST(Mkpicshow, PreviewShapesAndNames) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     struct Case {
         const char* forName;
         const char* previewName;
@@ -308,9 +305,6 @@ namespace {
 
 // The Linux program made with the real host picshow shows its own picture.
 TEST(Mkpicshow, LinuxProgramShowsItsPicture) {
-#ifndef MKTEST_PICSHOW
-    GTEST_SKIP() << "no host picshow in this build";
-#else
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", sixteenBlocks(90, 60));
     const auto run = mktest::runMkpicshow({"--for=vga", "--place=top-left", "--picshow=" MKTEST_PICSHOW,
@@ -323,7 +317,6 @@ TEST(Mkpicshow, LinuxProgramShowsItsPicture) {
     const Image screen = mktest::readPpm(dir / "shot.ppm");
     ASSERT_GE(screen.width, 90u);
     EXPECT_EQ(mktest::differingPixels(mktest::crop(screen, 90, 60), mktest::crop(mktest::readPpm(dir / "d.ppm"), 90, 60), 6), 0u);
-#endif
 }
 
 // The common formats, read through the image library; lossless ones keep
@@ -381,7 +374,6 @@ TEST(Mkpicshow, PictureFileAsInput) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto cga = mktest::readBytes(dir / "CGA.EXE");
     EXPECT_EQ(cga[64 + 0x11], 1) << "one bit per pixel";
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun("cga", cga);
     ASSERT_TRUE(screen);
     const Image dump = mktest::readPpm(dir / "d.ppm");

@@ -9,9 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#ifdef MKTEST_HAVE_EMULATOR
 #include "machine.h"
-#endif
+#include "viewer_program.h"
 
 namespace mktest {
 
@@ -109,8 +108,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-#ifdef MKTEST_HAVE_EMULATOR
-bool haveEmulator() { return true; }
 
 std::optional<Image> screenAfterRun(const std::string& machine, const std::vector<uint8_t>& file) {
     auto pc = emu::Machine::create(machine);
@@ -120,17 +117,13 @@ std::optional<Image> screenAfterRun(const std::string& machine, const std::vecto
         {"paradise", " /PAR"}, {"ati", " /ATI"}, {"trident", " /TRI"}, {"tseng", " /TNG"}, {"oak", " /OAK"}};
     const auto chosen = switches.find(machine);
     pc->load(file, (chosen == switches.end() ? "" : chosen->second) + " /W00 /DIS");
-    pc->run();
+    emu::runViewerOn(*pc);
     const emu::Frame frame = pc->screen();
     if (!frame.graphics) return std::nullopt;
     Image image{unsigned(frame.width), unsigned(frame.height), {}};
     for (uint32_t p : frame.pixels) image.rgb.insert(image.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
     return image;
 }
-#else
-bool haveEmulator() { return false; }
-std::optional<Image> screenAfterRun(const std::string&, const std::vector<uint8_t>&) { return std::nullopt; }
-#endif
 
 Image crop(const Image& image, unsigned width, unsigned height) {
     return makeImage(width, height, [&](unsigned x, unsigned y) { return image.at(x, y); });

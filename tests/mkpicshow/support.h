@@ -53,7 +53,6 @@ private:
     std::filesystem::path path_;
 };
 
-bool haveEmulator();
 // The screen after the file has run with /W00 /DIS on `machine`.
 std::optional<Image> screenAfterRun(const std::string& machine, const std::vector<uint8_t>& file);
 
