@@ -51,13 +51,13 @@ TEST(DosboxMkpicshow, PicturesForEachAdapterShowTheHostScreens) {
     const fs::path card = dir / "card.ppm";
     writeTestCard(card);
     // Where only colour numbers can be read back (EGA, CGA), they must map
-    // one to one onto the host's colours; which number is black is the
-    // picture's own palette order.
+    // one to one onto the host's colours, and number 0, the background, is
+    // black.
     const Case cases[] = {
         {"--for=vga --bits=8", {"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}},
         {"--for=vga --bits=4", {"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}},
-        {"--for=ega", {"ega", "ega", dump::Family::ega, " /W00 /DIS", false}},
-        {"--for=cga", {"cga", "cga", dump::Family::cga, " /W00 /DIS", false}},
+        {"--for=ega", {"ega", "ega", dump::Family::ega, " /W00 /DIS"}},
+        {"--for=cga", {"cga", "cga", dump::Family::cga, " /W00 /DIS"}},
         {"--for=svga", {"svga_et4000", "tseng", dump::Family::tseng, " /TNG /W00 /DIS"}},
     };
     for (const Case& c : cases) {
