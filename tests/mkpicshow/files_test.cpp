@@ -266,6 +266,13 @@ TEST(Mkpicshow, DashIsStandardInputAndOutput) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("P6\n60 40\n255\n", 0), 0u);
 
+    // Never binary bytes to a terminal: script(1) gives the run one.
+    const std::string inner = mktest::quoted(MKPICSHOW_PATH) + " --target=dos " + (dir / "in.ppm").string() + " -";
+    const std::string log = (dir / "terminal.log").string();
+    EXPECT_EQ(mktest::shell("script -qec " + mktest::quoted(inner) + " /dev/null >" + log + " 2>&1"), 1);
+    const auto said = mktest::readBytes(log);
+    EXPECT_NE(std::string(said.begin(), said.end()).find("will not write a binary file to a terminal"), std::string::npos);
+
     // An empty standard input is an empty file.
     run = mktest::runMkpicshow({"-", (dir / "E.EXE").string()});
     EXPECT_EQ(run.status, 1);
