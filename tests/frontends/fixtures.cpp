@@ -58,7 +58,9 @@ std::vector<uint8_t> monoPictureFile(int width, int height) {
 }
 
 std::optional<Image> decodePng(const std::string& path) {
-    const Result ppm = runProgram({"pngtopnm", path});
+    // pngtopnm writes a black and white or grey picture as PBM or PGM;
+    // ppmtoppm makes every one of them RGB.
+    const Result ppm = runProgram({"sh", "-c", "pngtopnm \"$0\" | ppmtoppm", path});
     if (ppm.status != 0) return std::nullopt;
     std::istringstream in(ppm.out);
     std::string magic;

@@ -125,6 +125,10 @@ TEST_P(PngOutput, DecodesToTheScreenAsTheWaitBegins) {
     ASSERT_EQ(image->width, expected->width);
     ASSERT_EQ(image->height, expected->height);
     EXPECT_TRUE(image->pixels == expected->pixels);
+    // In indexed colour: the colour type in the PNG's header (byte 25) is 3.
+    const auto png = readBytes(path("out.png"));
+    ASSERT_GT(png.size(), 25u);
+    EXPECT_EQ(png[25], 3) << "not an indexed-colour PNG";
     // A picture, not a blank screen.
     EXPECT_GT(std::set<uint32_t>(image->pixels.begin(), image->pixels.end()).size(), c.picture == Kind::mono ? 1u : 8u);
 }

@@ -34,12 +34,14 @@ Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardwar
     });
     powerOn();
     liveMachines().push_back(this);
+    active_ = this;
 }
 
 Machine::~Machine()
 {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    active_ = live.empty() ? nullptr : live.back();
 }
 
 void Machine::makeActive()
@@ -47,13 +49,12 @@ void Machine::makeActive()
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     live.push_back(this);
+    active_ = this;
 }
 
-Machine& Machine::active()
+void Machine::noActiveMachine()
 {
-    if (liveMachines().empty())
-        throw std::logic_error("no emulated machine is running");
-    return *liveMachines().back();
+    throw std::logic_error("no emulated machine is running");
 }
 
 void Machine::powerOn()
@@ -112,9 +113,10 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 
 // Interrupts.
 
-void Machine::boundary()
+void Machine::boundary(uint32_t calls)
 {
-    if (++callsSincePoll_ >= pollInterval)
+    callsSincePoll_ += calls;
+    if (callsSincePoll_ >= pollInterval)
         poll();
     serviceInterrupts();
 }

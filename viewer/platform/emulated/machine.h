@@ -43,7 +43,8 @@ public:
     virtual void print(std::string_view) {}
     // A write to the POST diagnostic port 80h.
     virtual void postCode(uint8_t, Machine&) {}
-    // Called regularly: every 4,096 machine calls, on every HLT, after every
+    // Called regularly: every 4,096 machine calls (a string store counts
+    // one per byte), on every HLT, after every
     // INT 10h mode or palette call, and once after each run of DAC or
     // attribute port writes (when the next other port is written), not per
     // write. Pump events, type keys, present.
@@ -162,18 +163,31 @@ public:
     uint8_t inb(uint16_t port);
     uint8_t peekb(uint16_t segment, uint16_t offset);
     void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+    // String stores: one instruction boundary each, the bytes split where
+    // an offset wraps within its segment.
+    void storeString(uint16_t segment, uint16_t offset, uint16_t pattern, uint32_t bytes);
+    void moveString(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint32_t bytes);
     void biosInt(uint8_t vector, pc::Registers& regs);
     void disableInterrupts();
     void enableInterrupts();
     void halt();
 
-    static Machine& active();
+    static Machine& active()
+    {
+        if (!active_)
+            noActiveMachine();
+        return *active_;
+    }
     // Routes the pc.h calls to this machine (a new machine takes them over).
     void makeActive();
 
 private:
+    static inline Machine* active_ = nullptr;  // the newest live machine, or the one made active
+    [[noreturn]] static void noActiveMachine();
     void powerOn();
-    void boundary();  // an instruction boundary: pending interrupts are taken here
+    // An instruction boundary: pending interrupts are taken here. `calls`
+    // counts towards the next host poll (a string store counts its bytes).
+    void boundary(uint32_t calls = 1);
     void serviceInterrupts();
     void waitForInterrupt();  // HLT: sleeps to the next tick or scheduled key, takes it
     void tick();
