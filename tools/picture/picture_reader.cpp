@@ -52,13 +52,13 @@ void decodePixels(Picture& pic, std::span<const uint8_t> decoded) {
 }
 
 // A descriptor that claims more than the raster can hold, checked before
-// anything is decoded: a coded plane row takes at least two bytes for each
-// 63 of its bytes, a raw one all of them; and the pixels of a row lie within
+// anything is decoded: a coded plane row takes at least one code for each
+// 63 of its bytes (a code is one or two bytes), a raw one all of them; and the pixels of a row lie within
 // its plane bytes (eight to a byte on the planar modes, one on 8 bits).
 std::optional<std::string> claimBeyondData(const Picture& pic, std::size_t rasterBytes) {
     const uint64_t planeBytes = pic.planeBytes();
     const uint64_t rowsOfPlanes = uint64_t(pic.height) * unsigned(pic.planes());
-    const uint64_t least = pic.compression == 2 ? (planeBytes + 62) / 63 * 2 * rowsOfPlanes : planeBytes * rowsOfPlanes;
+    const uint64_t least = pic.compression == 2 ? (planeBytes + 62) / 63 * rowsOfPlanes : planeBytes * rowsOfPlanes;
     const std::string claim = "the descriptor claims " + std::to_string(pic.width) + "x" + std::to_string(pic.height) +
                               " at " + std::to_string(pic.bitsPerPixel) + " bits";
     if (least > rasterBytes)

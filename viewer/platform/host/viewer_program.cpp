@@ -9,13 +9,15 @@ int runViewerOn(Machine& machine)
     // The handler is the core's own procedure; the machine calls it when a
     // tick finds the 1Ch vector at the address that pc::tickHandlerAddress
     // hands the viewer.
+    struct TickHandlerInstalled {
+        Machine& machine;
+        ~TickHandlerInstalled() { machine.setHostHandler(Machine::programTickHandler, nullptr); }
+    } installed{machine};
     machine.setHostHandler(Machine::programTickHandler, &timerTickHandler);
-    const int code = machine.run([] {
+    return machine.run([] {
         loadViewerState();
         runViewer();
     });
-    machine.setHostHandler(Machine::programTickHandler, nullptr);
-    return code;
 }
 
 }  // namespace emu
