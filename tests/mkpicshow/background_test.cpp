@@ -162,4 +162,20 @@ TEST(Mkpicshow, ColourErrorBelowImageMagicks) {
     }
 }
 
+// The thread count changes the time, never the bytes.
+TEST(Mkpicshow, SameBytesWhateverTheThreads) {
+    mktest::TempDir dir;
+    mktest::writePpm(dir / "in.ppm", photograph(1280, 960));
+    std::vector<std::vector<uint8_t>> made;
+    for (const char* threads : {"", "OMP_NUM_THREADS=1 ", "OMP_NUM_THREADS=8 "}) {
+        const std::string out = (dir / "OUT.EXE").string();
+        ASSERT_EQ(mktest::shell(std::string(threads) + mktest::quoted(MKPICSHOW_PATH) + " --for=svga " +
+                                (dir / "in.ppm").string() + " " + out),
+                  0);
+        made.push_back(mktest::readBytes(out));
+    }
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_EQ(made[0], made[2]);
+}
+
 }  // namespace

@@ -257,9 +257,11 @@ TEST(Mkpicshow, DashIsStandardInputAndOutput) {
     EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), named);
     EXPECT_FALSE(fs::exists("-"));
 
-    run = mktest::runMkpicshow({"--target=dos", "-", "-"}, dir / "in.ppm");
+    // What -v tells goes to the standard error then.
+    run = mktest::runMkpicshow({"-v", "--target=dos", "-", "-"}, dir / "in.ppm");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), named);
+    EXPECT_EQ(run.err.rfind("standard output: 60x40", 0), 0u) << run.err;
 
     // The dump to the standard output, the program to a file.
     run = mktest::runMkpicshow({"--dump=-", (dir / "in.ppm").string(), (dir / "D.EXE").string()});
