@@ -57,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     const std::size_t keyCount = std::min<std::size_t>(data[3], size - 4);
     MachineFixture fixture;
-    ScriptedMachine& m = fixture.m;
-    m.rows = 24 + (data[2] & 3) * 13;  // 24, 37, 50 or 63 rows
-    m.screen.assign(m.rows, std::string(ScriptedMachine::columns, ' '));
+    FakeServices& m = fixture.m;
+    m.screen = dos::posix::ScreenModel(int16_t(24 + (data[2] & 3) * 13));  // 24, 37, 50 or 63 rows
     if (!(data[2] & 4))
         m.files["QIRAMUSC.DSK"] = "";
     if (!(data[2] & 8))
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     if (code != 0 && code != 1)
         fault("exit code " + std::to_string(code));
-    if (m.row < 1 || m.row > m.rows || m.column < 1 || m.column > ScriptedMachine::columns)
+    if (m.row() < 1 || m.row() > m.screen.rows() || m.column() < 1 || m.column() > dos::posix::ScreenModel::columns)
         fault("cursor off the screen");
     for (const std::string& command : m.commands)
         if (!isModuleCommand(command))

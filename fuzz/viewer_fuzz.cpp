@@ -8,6 +8,7 @@
 // A run that is still going after a bounded amount of emulated work is a
 // hang and aborts.
 #include "machine.h"
+#include "viewer_program.h"
 #include "picture_input.h"
 #include "picture_source.h"
 
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     if (typeKey)
         machine->typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
-    machine->run();
+    emu::runViewerOn(*machine);
     machine->setHooks(nullptr);
     return 0;
 }
