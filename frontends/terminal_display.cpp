@@ -125,9 +125,6 @@ public:
                 .leaveSequence = term::mainScreen}) {
         const Environment environment = Environment::current();
         termInfo_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-        if (colours == TerminalColours::automatic)
-            colours = chooseColours(environment, term::describe(environment.get("TERM")));
-        canvasMode_ = canvasModeFor(colours);
         if (format == TerminalFormat::automatic && raw_.ok()) {
             const term::Answers answers = term::ask(input_, STDOUT_FILENO, true, answerTime);
             term::writeAll(STDOUT_FILENO, clearScreen);
@@ -137,6 +134,12 @@ public:
         }
         const auto& pixel = pixelModeEntry(format);
         pixelMode_ = pixel.mode;
+        // Graphics carry their own colours: as many as the protocol takes.
+        if (colours == TerminalColours::automatic)
+            colours = pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS
+                          ? chooseColours(environment, term::describe(environment.get("TERM")))
+                          : TerminalColours::full;
+        canvasMode_ = canvasModeFor(colours);
         // The sequences of the chosen protocol and colours, where the
         // environment's entry lacks them (a protocol or colour mode that the
         // terminal confirmed or the user asked for).
