@@ -261,14 +261,9 @@ TEST_P(RealTerminal, CtrlCEndsATimedWaitWithoutKey) {
     expectRestored();
 }
 
-// The comparison itself: the same terminal drawing without colours fails it.
-TEST_P(RealTerminal, ComparisonFailsAColourlessPicture) {
-    if (GetParam().name != "xterm") GTEST_SKIP() << "checked once, in xterm";
-    start("--colors=2");
-    EXPECT_NE(pictureShown(8s), "");
-    key("b");
-    EXPECT_EQ(status(20s), 98);
-}
+const TerminalCase plainXterm{"xterm", "xterm",
+                              {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
+                              {"COLORTERM="}};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -278,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e",
                       "tmux", "-S", "SOCKET", "-f", "/dev/null", "new-session", "sh SCRIPT", ";", "set", "status", "off"},
                      {"COLORTERM="}},
-        TerminalCase{"xterm", "xterm", {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
-                     {"COLORTERM="}},
+        plainXterm,
         TerminalCase{"xterm_vt340", "xterm",
                      {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-ti", "vt340", "-e", "sh", "SCRIPT"},
                      {"COLORTERM="}},
@@ -291,6 +285,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"LIBGL_ALWAYS_SOFTWARE=1"}}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// The comparison itself: the same terminal drawing without colours fails it.
+class RealTerminalComparison : public RealTerminal {};
+
+TEST_P(RealTerminalComparison, FailsAColourlessPicture) {
+    start("--colors=2");
+    EXPECT_NE(pictureShown(8s), "");
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalComparison, ::testing::Values(plainXterm),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace picshow::testing
