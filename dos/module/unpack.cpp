@@ -85,7 +85,8 @@ void keepName(const uint8_t* name, uint16_t length) {
 }
 
 // Whether the name stays inside the destination: relative, no drive, no
-// ".." component, no control code.
+// ".." or empty component (a directory's trailing backslash aside), no
+// control code.
 bool isSafeName(uint16_t length) {
     if (length == 0 || entryName[0] == '\\') return false;
     uint16_t componentStart = 0;
@@ -95,6 +96,7 @@ bool isSafeName(uint16_t length) {
         if (c == '\\') {
             const uint16_t n = uint16_t(i - componentStart);
             if (n == 2 && entryName[componentStart] == '.' && entryName[componentStart + 1] == '.') return false;
+            if (n == 0 && i < length) return false;  // "A\\B": an empty component
             componentStart = uint16_t(i + 1);
         }
     }

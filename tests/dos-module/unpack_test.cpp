@@ -88,6 +88,8 @@ TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
          "unsafe entry: ..\\EVIL.TXT"},
         {"a drive letter", zipbuilder::build({{"C:EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: C:EVIL.TXT"},
         {"an absolute name", zipbuilder::build({{"\\EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: \\EVIL.TXT"},
+        {"an empty component", zipbuilder::build({{"SUB/", ""}, {"SUB//B.TXT", "b"}}), 1u << 20,
+         "unsafe entry: SUB\\\\B.TXT"},
         {"sizes that disagree", zipbuilder::build({{"A.TXT", "alpha", false, 4000}}), 1u << 20,
          "damaged archive: bad entry A.TXT"},
         {"larger than the free space", zipbuilder::build({{"A.TXT", std::string(600, 'a')}, {"B.TXT", "b"}}), 1000,

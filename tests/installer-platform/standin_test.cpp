@@ -191,6 +191,7 @@ TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {
         {"backslashes", {{"GOOD.TXT", "good"}, {"..\\EVIL.TXT", "evil"}}},
         {"absolute name", {{"GOOD.TXT", "good"}, {"/tmp/EVIL.TXT", "evil"}}},
         {"drive letter", {{"GOOD.TXT", "good"}, {"C:EVIL.TXT", "evil"}}},
+        {"empty component", {{"GOOD.TXT", "good"}, {"SUB//EVIL.TXT", "evil"}}},
         {"symbolic link", {{"GOOD.TXT", "good"}, {"EVIL", "", AE_IFLNK, "/etc"}}},
         {"through a link in the target", {{"LINK/EVIL.TXT", "evil"}}},
     };

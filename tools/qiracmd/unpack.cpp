@@ -89,7 +89,7 @@ std::vector<std::string> safeComponents(std::string name) {
     while (start <= name.size()) {
         const std::size_t end = std::min(name.find('/', start), name.size());
         const std::string part = name.substr(start, end - start);
-        if (part == "..") return {};
+        if (part == ".." || (part.empty() && end < name.size())) return {};  // as DOS refuses "A\\B"
         if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
