@@ -84,6 +84,48 @@ TEST_F(DosboxInstall, QuietAndFailingEndings) {
     }
 }
 
+// The 80 by 25 text screen of a dump taken in BIOS mode 03h, one line a row
+// without its trailing blanks.
+std::string textScreen(const dump::Dump& screen) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column) {
+            const std::size_t at = std::size_t(row * 80 + column) * 2;
+            line += at < screen.memory.size() ? char(screen.memory[at]) : ' ';
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
+// directory "\QIRAPLAY\". The message goes to the standard error, that is
+// to the screen, where a dump reads it back.
+TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\\\\\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\SCREEN.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
+    const auto screen = dump::parse(result.read("SCREEN.BIN"));
+    ASSERT_TRUE(screen);
+    EXPECT_NE(textScreen(*screen).find("Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n"),
+              std::string::npos)
+        << textScreen(*screen);
+    EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
+    if (!HasFailure()) result.remove();
+}
+
 TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
     dosbox::Run run;
     run.machine = "vgaonly";
