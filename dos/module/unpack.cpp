@@ -66,7 +66,8 @@ Fault findArchive(Archive& a) {
     const uint32_t directoryOffset = dword(record + 16);
     a.entries = word(record + 10);
     if (directorySize > endOffset || directoryOffset > endOffset - directorySize) return Fault::badDirectory;
-    if (a.entries == 0 || uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
+    if (a.entries == 0) return Fault::noEntries;
+    if (uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
     if (a.entries > mostEntries) return Fault::tooManyEntries;
     a.directoryEnd = endOffset;
     a.directoryStart = endOffset - directorySize;
@@ -333,6 +334,7 @@ void describe(Fault fault, char* text, int16_t room) {
     case Fault::none: put(text, room, "unpacked"); break;
     case Fault::cutShort: put(text, room, "damaged archive: cut short"); break;
     case Fault::badDirectory: put(text, room, "damaged archive: bad central directory"); break;
+    case Fault::noEntries: put(text, room, "damaged archive: no entries"); break;
     case Fault::badEntry: put(text, room, "damaged archive: bad entry %s", name); break;
     case Fault::crcError: put(text, room, "damaged archive: CRC error in %s", name); break;
     case Fault::unsupported: put(text, room, "%s is compressed or encrypted; modules store their files", name); break;

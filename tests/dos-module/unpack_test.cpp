@@ -82,6 +82,7 @@ TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
         const char* message;
     } cases[] = {
         {"a byte of data changed", corrupted, 1u << 20, "damaged archive: CRC error in B.TXT"},
+        {"no entries", zipbuilder::build({}), 1u << 20, "damaged archive: no entries"},
         {"a compressed entry", zipbuilder::build({{"A.TXT", std::string(100, 'a'), true}}), 1u << 20,
          "A.TXT is compressed or encrypted; modules store their files"},
         {"a parent directory", zipbuilder::build({{"GOOD.TXT", "g"}, {"../EVIL.TXT", "e"}}), 1u << 20,

@@ -248,6 +248,7 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         {"cut to 3000 bytes, inside the program", good.substr(0, 3000), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"cut inside the archive", good.substr(0, program + 200), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"a byte of data changed", corrupted, {}, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG\n"},
+        {"an archive of nothing", zipbuilder::build({}), {}, "SAMPLES.EXE: damaged archive: no entries\n"},
         {"the program without its archive", good.substr(0, program), {},
          "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
         {"an entry that holds more than it declares", bomb, {},
