@@ -231,7 +231,10 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const char* name;
         std::vector<uint8_t> module;
         const char* message;
+        const char* arguments = " C:\\DEST\\";
     } cases[] = {
+        {"no destination", good, "SAMPLES.EXE: Required parameter missing", ""},
+        {"a destination that does not exist", good, "SAMPLES.EXE: Invalid directory - C:\\NONE\\", " C:\\NONE"},
         {"cut to 3000 bytes, inside the program", cut(good, 3000), "SAMPLES.EXE: damaged archive: cut short"},
         {"cut inside the archive", cut(good, program + 200), "SAMPLES.EXE: damaged archive: cut short"},
         {"a byte of data changed", corrupted, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG"},
@@ -248,7 +251,7 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const std::string n = std::to_string(i);
         run.files.push_back({"M" + n + "/SAMPLES.EXE", cases[i].module});
         run.batch.push_back("cls");
-        run.batch.push_back("C:\\M" + n + "\\SAMPLES C:\\DEST\\ > C:\\OUT" + n + ".TXT");
+        run.batch.push_back("C:\\M" + n + "\\SAMPLES" + cases[i].arguments + " > C:\\OUT" + n + ".TXT");
         const auto ladder = dosbox::exitCodeLadder("E" + n, "C:\\E" + n + ".TXT");
         run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
         run.batch.push_back("TESTAID DUMP C:\\S" + n + ".BIN");
@@ -263,6 +266,31 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         EXPECT_NE(screen.find(cases[i].message), std::string::npos) << screen;
     }
     EXPECT_TRUE(fs::is_empty(result.drive / "DEST")) << "nothing half-written";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation) {
+    // DOSBox's own shell always returns 0; TESTAID as the interpreter
+    // returns 1 for the "/c" command it does not know.
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find("Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'."), std::string::npos) << screen;
+    EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
     if (!HasFailure()) result.remove();
 }
 
