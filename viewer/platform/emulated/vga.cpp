@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace emu {
 
@@ -36,7 +37,7 @@ VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4, 0),
 void VgaCard::reset()
 {
     regs_ = VgaRegisters{};
-    std::fill(memory_.begin(), memory_.end(), 0);
+    std::memset(memory_.data(), 0, memory_.size());
 }
 
 // Display memory, as the CPU sees it through the window.
@@ -89,7 +90,7 @@ VgaCard::WriteTarget VgaCard::writeTarget(uint32_t offset) const
         planes &= (offset & 1) ? 0x0A : 0x05;
         address = offset & ~1u;
     }
-    return {planes, address % planeBytes_};
+    return {planes, address & (planeBytes_ - 1)};
 }
 
 bool VgaCard::plainWrites() const
@@ -138,7 +139,8 @@ void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
 }
 
 // A string store through the window. Writes do not touch the latches, so in
-// the plain case each byte only needs its planes and its plane address.
+// the plain case each byte only needs its planes and its plane address, and
+// a fill of all four planes in planar addressing is a fill of memory.
 void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
 {
     if (!plainWrites()) {
@@ -146,13 +148,31 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
             cpuWrite(offset + i, span[i]);
         return;
     }
-    for (uint32_t i = 0; i < span.count; ++i) {
-        const WriteTarget target = writeTarget(offset + i);
-        uint8_t* planes = cell(target.address);
-        const uint8_t value = span[i];
+    const uint8_t memoryMode = regs_.sequencer[4];
+    const uint8_t mapMask = regs_.sequencer[2] & 0x0F;
+    const uint32_t wrap = planeBytes_ - 1;
+    auto store = [](uint8_t* planes, uint8_t reached, uint8_t value) {
         for (int p = 0; p < 4; ++p)
-            if (target.planes & (1 << p))
+            if (reached & (1 << p))
                 planes[p] = value;
+    };
+    if (memoryMode & 0x08) {  // chain 4: address bits 0-1 pick the plane
+        for (uint32_t i = 0; i < span.count; ++i) {
+            const uint32_t at = offset + i;
+            if (mapMask & (1u << (at & 3)))
+                cell((at & ~3u) & wrap)[at & 3] = span[i];
+        }
+    } else if (!(memoryMode & 0x04)) {  // odd/even: address bit 0 picks planes 0/2 or 1/3
+        for (uint32_t i = 0; i < span.count; ++i) {
+            const uint32_t at = offset + i;
+            store(cell((at & ~1u) & wrap), uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+        }
+    } else if (mapMask == 0x0F && span.fill() && uint8_t(span.pattern) == uint8_t(span.pattern >> 8) &&
+               (offset & wrap) + span.count <= planeBytes_) {
+        std::memset(cell(offset & wrap), uint8_t(span.pattern), std::size_t(span.count) * 4);
+    } else {
+        for (uint32_t i = 0; i < span.count; ++i)
+            store(cell((offset + i) & wrap), mapMask, span[i]);
     }
 }
 
@@ -168,7 +188,7 @@ uint8_t VgaCard::cpuRead(uint32_t offset)
         plane = (plane & 2) | int(offset & 1);
         address = offset & ~1u;
     }
-    address %= planeBytes_;
+    address &= planeBytes_ - 1;
     const uint8_t* planes = cell(address);
     for (int p = 0; p < 4; ++p)
         regs_.latches[p] = planes[p];

@@ -39,7 +39,8 @@ public:
     static constexpr uint32_t romBase = 0xC0000;
     static constexpr uint32_t romBytes = 0x8000;
 
-    // `planeBytes`: display memory per plane (64 KB on the IBM VGA).
+    // `planeBytes`: display memory per plane (64 KB on the IBM VGA), a power
+    // of two.
     explicit VgaCard(uint32_t planeBytes = 0x10000);
 
     void reset() override;
@@ -51,7 +52,7 @@ public:
     Frame screen() const override;
 
     const VgaRegisters& registers() const { return regs_; }
-    uint8_t planeByte(int plane, uint32_t address) const { return cell(address % planeBytes_)[plane]; }
+    uint8_t planeByte(int plane, uint32_t address) const { return cell(address & (planeBytes_ - 1))[plane]; }
     uint32_t planeBytes() const { return planeBytes_; }
     // 0xRRGGBB of a DAC entry: each 6-bit value v shows as (v << 2) | (v >> 4).
     uint32_t dacColour(uint8_t index) const;

@@ -52,7 +52,7 @@ uint32_t VgaCard::scanAddress(uint32_t counter, uint32_t rowScan) const
         address = (address & ~(1u << 13)) | ((rowScan & 1) << 13);
     if (!(c[0x17] & 0x02))
         address = (address & ~(1u << 14)) | (((rowScan >> 1) & 1) << 14);
-    return address % planeBytes_;
+    return address & (planeBytes_ - 1);
 }
 
 // Attribute controller: colour plane enable, palette register, then bits 4-7
