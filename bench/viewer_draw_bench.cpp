@@ -3,6 +3,7 @@
 // of decoded bytes, and the time against a plain copy of as many bytes into
 // the same video window through the same machine.
 #include "machine.h"
+#include "viewer_program.h"
 #include "picture/picture_file.h"
 #include "viewer.h"
 
@@ -84,7 +85,7 @@ void drawPicture(benchmark::State& state, const char* machineName, const char* t
         RowLoopTimer timer;
         machine->setHooks(&timer);
         machine->load(benchFile(), tail);
-        if (machine->run() != 0) {
+        if (emu::runViewerOn(*machine) != 0) {
             state.SkipWithError("the viewer did not show the picture");
             return;
         }

@@ -6,6 +6,7 @@
 
 #include <host/cli.h>
 #include <machine.h>
+#include <viewer_program.h>
 
 #include <cstdio>
 #include <exception>
@@ -66,7 +67,7 @@ int run(const std::string& program, int argc, char** argv) {
     session.typeInitialKeys(*machine);
     int code = 0;
     try {
-        code = machine->run();
+        code = emu::runViewerOn(*machine);
     } catch (const Session::Interrupted&) {
         // Ctrl-C where the viewer takes no key: the display given back, and
         // the status of a program that SIGINT ended.

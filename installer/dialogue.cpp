@@ -9,7 +9,6 @@ const char abortText[] = "Installation aborted.\n";
 
 namespace {
 
-constexpr int16_t keyEscape = 27;
 constexpr int16_t exitDone = 0;
 constexpr int16_t exitFailed = 1;
 constexpr int16_t passConfirmed = -1;

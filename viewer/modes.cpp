@@ -126,8 +126,7 @@ void programHercules(uint8_t modeControl, const uint8_t* crtc, uint16_t fillValu
         pc::outb(crtcIndexPort, i);        // 6845 register R0-R11
         pc::outb(crtcDataPort, crtc[i]);
     }
-    for (uint16_t i = 0; i < fillWords; ++i)
-        pc::pokew(monochromeSegment, uint16_t(i * 2), fillValue);
+    pc::fillWords(monochromeSegment, 0, fillValue, fillWords);
     pc::outb(herculesModePort, uint8_t(modeControl + 0x08));  // mode control, video enabled
     pc::enableInterrupts();
 }

@@ -36,18 +36,46 @@ uint16_t limit(int16_t count)
     return count > 0 ? uint16_t(count) : 0;
 }
 
-// One stored byte. On a bank-crossing row the window moves on to the next
-// bank once the offset has wrapped past FFFFh.
-void storeByte(uint16_t& offset, uint8_t value, bool crossing)
+// Stores `count` bytes at `offset`: copies of `value` (`from` null) or the
+// raster bytes at `from`, which moves on with them. Each string store ends
+// where the bank window does on a bank-crossing row, and the window moves on
+// to the next bank once the offset has wrapped past FFFFh; elsewhere the
+// offset wraps within the segment as the string instructions do.
+void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition* from, bool crossing)
 {
-    pc::pokeb(viewerState.videoSegment, offset, value);
-    ++offset;
-    if (crossing && offset == 0)
-        selectBank(uint16_t(viewerState.currentBank + 1));
+    ViewerState& s = viewerState;
+    while (count != 0) {
+        uint16_t part = count;
+        const uint16_t windowLeft = uint16_t(0 - offset);  // 0: the whole 64 KB
+        if (crossing && windowLeft != 0 && part > windowLeft)
+            part = windowLeft;
+        if (from) {
+            pc::moveBytes(s.videoSegment, offset, from->segment, from->offset, part);
+            from->offset = uint16_t(from->offset + part);
+        } else {
+            pc::fillBytes(s.videoSegment, offset, value, part);
+        }
+        offset = uint16_t(offset + part);
+        count = uint16_t(count - part);
+        if (crossing && offset == 0)
+            selectBank(uint16_t(s.currentBank + 1));
+    }
 }
 
-// The run-length decoder of one plane row. A code of C0h (a run of none)
-// consumes its value byte and stores nothing.
+// Of `count` bytes decoded once `decoded` were, those still within the store
+// limit.
+uint16_t storedPart(uint16_t decoded, uint16_t count, uint16_t storeLimit)
+{
+    if (decoded >= storeLimit)
+        return 0;
+    const uint16_t room = uint16_t(storeLimit - decoded);
+    return count < room ? count : room;
+}
+
+// The run-length decoder of one plane row: a run is one fill, a stretch of
+// literal bytes one copy. A code of C0h (a run of none) consumes its value
+// byte and stores nothing. Decoding ends at the plane's length, where the
+// data ends, or with a code whose value byte is missing.
 RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing)
 {
     ViewerState& s = viewerState;
@@ -58,21 +86,34 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
     do {
         if (available == 0)
             break;
-        uint8_t value = pc::peekb(source.segment, source.offset++);
-        --available;
-        ++s.rowAdvance;
-        uint8_t count = 1;
-        if ((value & 0xC0) == 0xC0) {
-            if (available == 0)
-                break;
-            count = value & 0x3F;
-            value = pc::peekb(source.segment, source.offset++);
+        const uint8_t code = pc::peekb(source.segment, source.offset);
+        if ((code & 0xC0) == 0xC0) {
+            source.offset = uint16_t(source.offset + 1);
             --available;
             ++s.rowAdvance;
+            if (available == 0)
+                break;
+            const uint8_t value = pc::peekb(source.segment, source.offset);
+            source.offset = uint16_t(source.offset + 1);
+            --available;
+            ++s.rowAdvance;
+            const uint16_t count = code & 0x3F;
+            storeBytes(offset, storedPart(decoded, count, storeLimit), value, nullptr, crossing);
+            decoded = uint16_t(decoded + count);
+            continue;
         }
-        for (; count != 0; --count, ++decoded)
-            if (decoded < storeLimit)
-                storeByte(offset, value, crossing);
+        // Literals up to the next code byte, the end of the data or the
+        // plane's end, whichever comes first.
+        uint16_t stretch = 1;
+        while (stretch < available && uint16_t(decoded + stretch) < planeLimit &&
+               (pc::peekb(source.segment, uint16_t(source.offset + stretch)) & 0xC0) != 0xC0)
+            ++stretch;
+        RasterPosition from = source;
+        storeBytes(offset, storedPart(decoded, stretch, storeLimit), 0, &from, crossing);
+        source.offset = uint16_t(source.offset + stretch);
+        available = uint16_t(available - stretch);
+        s.rowAdvance = uint16_t(s.rowAdvance + stretch);
+        decoded = uint16_t(decoded + stretch);
     } while (decoded < planeLimit);
     return source;
 }
@@ -122,8 +163,7 @@ void transferRowBanked(RasterPosition source, uint16_t offset, uint8_t bank, uin
     } else if (!crossesBank) {
         transferRow(source, offset);
     } else {
-        for (uint16_t count = rawBytesToCopy(source); count != 0; --count)
-            storeByte(offset, pc::peekb(source.segment, source.offset++), true);
+        storeBytes(offset, rawBytesToCopy(source), 0, &source, true);
     }
 }
 

@@ -26,6 +26,7 @@ struct Run {
     std::vector<File> files;
     std::vector<std::string> batch;  // lines of the batch file, without line ends
     std::chrono::seconds limit{120};
+    int freeMegabytes = 0;  // the free space drive C reports; 0: DOSBox's own figure
 };
 
 struct Result {

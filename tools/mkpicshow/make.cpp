@@ -18,15 +18,18 @@ int planesFor(std::size_t colours) {
     return 4;
 }
 
-// The fewest bits that hold the picture's colours on the adapter aimed at.
-int defaultBits(const std::vector<Rgb>& colours, const std::string& adapter, bool carryOverPcx) {
+// The fewest bits that hold the picture's colours on the adapter aimed at,
+// the background's among them where there is a plane's room for it.
+int defaultBits(const std::vector<Rgb>& colours, const std::string& adapter, bool carryOverPcx, Rgb background) {
     const bool many = colours.empty();  // more than 256
+    const bool haveBackground = std::find(colours.begin(), colours.end(), background) != colours.end();
+    const std::size_t entries = std::min<std::size_t>(colours.size() + (haveBackground ? 0 : 1), 16);
     if (adapter == "cga" || adapter == "hercules") return 1;
     if (adapter == "svga" || carryOverPcx) return 8;
-    if (adapter == "ega") return many ? 4 : planesFor(colours.size());
+    if (adapter == "ega") return many ? 4 : planesFor(entries);
     if (many || colours.size() > 16) return 8;
     if (adapter.empty() && colours.size() <= 2 && onlyBlackAndWhite(colours)) return 1;
-    return planesFor(colours.size());
+    return planesFor(entries);
 }
 
 std::optional<std::vector<uint8_t>> carriedRaster(const Source& source) {
@@ -93,6 +96,43 @@ Made fromIndexed(const IndexedImage& indexed, int bits, Palette palette) {
     return made;
 }
 
+// The picture on a screen of `screen` filled with palette index `fill`, its
+// top-left corner at `x`, `y`.
+IndexedImage placed(const IndexedImage& image, Size screen, unsigned x, unsigned y, uint8_t fill) {
+    IndexedImage out{screen.width, screen.height, image.palette, {}};
+    out.pixels.assign(std::size_t(screen.width) * screen.height, fill);
+    for (unsigned row = 0; row < image.height; ++row)
+        std::copy_n(image.pixels.begin() + long(std::size_t(row) * image.width), image.width,
+                    out.pixels.begin() + long(std::size_t(row + y) * screen.width + x));
+    return out;
+}
+
+std::string sizeText(unsigned width, unsigned height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The adapter aimed at: --for's, or the default one for a picture that fits
+// no mode as it is; empty: none.
+std::string adapterAimedAt(const Options& options, Size size, int bits) {
+    if (!options.adapter.empty()) return options.adapter;
+    if (options.resize == Resize::none || fitsSomeMode(size.width, size.height, bits)) return "";
+    return std::string(defaultAdapterFor(bits));
+}
+
+// Checks the coded rows against the viewer's limits and notes their lengths.
+bool rowsFit(Made& made, std::string& error) {
+    const picture::Picture& pic = made.picture;
+    if (pic.compression == 2) {
+        const auto rows = picture::walkCodedRows(made.raster, pic.planeBytes(), pic.planes(), pic.height);
+        if (!rows.fault.empty()) return error = "the coded rows are broken: " + rows.fault, false;
+        for (std::size_t i = 0; i < rows.starts.size(); ++i)
+            made.rowLengths.push_back((i + 1 < rows.starts.size() ? rows.starts[i + 1] : rows.end) - rows.starts[i]);
+    } else {
+        made.rowLengths.assign(pic.height, pic.planeBytes() * std::size_t(pic.planes()));
+    }
+    if (auto problem = picture::rowLimitProblem(made.rowLengths))
+        return error = "the picture cannot be shown: " + *problem, false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Made> makePicture(const Source& source, const Options& options, std::string& error) {
@@ -102,15 +142,18 @@ std::optional<Made> makePicture(const Source& source, const Options& options, st
     // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
     const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
     const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
-    const int bits =
-        options.bits.value_or(keepOwnBits ? ownBits : defaultBits(colours, options.adapter, carried.has_value()));
+    int bits = options.bits.value_or(keepOwnBits ? ownBits : defaultBits(colours, options.adapter, carried.has_value(), options.background));
 
+    const std::string adapter = adapterAimedAt(options, {image.width, image.height}, bits);
+    const bool fittedByDefault = adapter != options.adapter;
+    // Fitted by default: 256 colours, unless --bits says otherwise.
+    if (fittedByDefault && !options.bits && bits != 1) bits = 8;
     std::optional<Mode> mode;
-    if (!options.adapter.empty()) {
-        mode = modeFor(options.adapter, bits);
+    if (!adapter.empty()) {
+        mode = modeFor(adapter, bits);
         if (!mode)
-            return error = "--for=" + options.adapter + " takes pictures of " + depthsOf(options.adapter) +
-                           " bits, not " + std::to_string(bits),
+            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
+                           std::to_string(bits),
                    std::nullopt;
     }
 
@@ -121,42 +164,50 @@ std::optional<Made> makePicture(const Source& source, const Options& options, st
             size = fittedSize(image.width, image.height, *mode, options.resize == Resize::fit);
     }
     if (mode && (size.width > mode->width || size.height > mode->height))
-        return error = "the picture is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                       ", larger than " + std::string(mode->name) + " (use --resize=shrink)",
+        return error = "the picture is " + sizeText(size.width, size.height) + ", larger than " +
+                       std::string(mode->name) + " (use --resize=shrink)",
                std::nullopt;
     if (!fitsSomeMode(size.width, size.height, bits))
-        return error = "the picture is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                       ", larger than any mode that shows " + std::to_string(bits) +
-                       "-bit pictures (use --for to fit it to an adapter)",
+        return error = "the picture is " + sizeText(size.width, size.height) + ", larger than any mode that shows " +
+                       std::to_string(bits) + "-bit pictures (use --for to fit it to an adapter)",
                std::nullopt;
 
     const bool resized = size.width != image.width || size.height != image.height;
+    const Size screen = mode ? Size{mode->width, mode->height} : size;
+    const bool padded = screen.width != size.width || screen.height != size.height;
     const Palette palette = mode ? mode->palette : bits == 1 ? Palette::mono : Palette::vgaDac;
     Made made;
-    if (ownBits && bits == ownBits && !resized && palette != Palette::ega64) {
+    if (ownBits && bits == ownBits && !resized && !padded && palette != Palette::ega64) {
         made = carryOverPicture(source);
         made.palette = palette;
-    } else if (carried && bits == 8 && !resized && palette == Palette::vgaDac) {
+    } else if (carried && bits == 8 && !resized && !padded && palette == Palette::vgaDac) {
         made = carryOver(*source.pcx, std::move(*carried));
     } else {
         const RgbImage fitted = resized ? resample(image, size.width, size.height) : image;
-        const IndexedImage indexed = fitColours(fitted, bits, palette, options.dither);
-        made = fromIndexed(indexed, bits, palette);
+        // Entry 0 must be the background unless the picture covers the
+        // whole of a known screen.
+        const Background background{options.background, padded || !mode};
+        IndexedImage indexed = fitColours(fitted, bits, palette, options.dither, background);
         made.reduced = distinctColours(fitted, std::size_t(1) << (bits > 4 ? 8 : bits)).empty();
+        if (padded) {
+            const bool centre = options.place == Place::centre;
+            made.placedX = centre ? (screen.width - size.width) / 2 : 0;
+            made.placedY = centre ? (screen.height - size.height) / 2 : 0;
+            const uint8_t fill = backgroundIndex(indexed, options.background, palette);
+            indexed = placed(indexed, screen, made.placedX, made.placedY, fill);
+        }
+        const bool reduced = made.reduced;
+        const unsigned x = made.placedX, y = made.placedY;
+        made = fromIndexed(indexed, bits, palette);
+        made.reduced = reduced;
+        made.placedX = x;
+        made.placedY = y;
     }
+    made.placedWidth = size.width;
+    made.placedHeight = size.height;
+    made.fittedByDefault = fittedByDefault;
     if (mode) made.modeName = std::string(mode->name);
-
-    const picture::Picture& pic = made.picture;
-    if (pic.compression == 2) {
-        const auto rows = picture::walkCodedRows(made.raster, pic.planeBytes(), pic.planes(), pic.height);
-        if (!rows.fault.empty()) return error = "the coded rows are broken: " + rows.fault, std::nullopt;
-        for (std::size_t i = 0; i < rows.starts.size(); ++i)
-            made.rowLengths.push_back((i + 1 < rows.starts.size() ? rows.starts[i + 1] : rows.end) - rows.starts[i]);
-    } else {
-        made.rowLengths.assign(pic.height, pic.planeBytes() * std::size_t(pic.planes()));
-    }
-    if (auto problem = picture::rowLimitProblem(made.rowLengths))
-        return error = "the picture cannot be shown: " + *problem, std::nullopt;
+    if (!rowsFit(made, error)) return std::nullopt;
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include "machine.h"
+#include "viewer_program.h"
 
 #include <utility>
 
@@ -29,7 +30,7 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     if (!pc) return error = "no emulated machine \"" + std::string(machine) + "\"", std::nullopt;
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");
-    const int code = pc->run();
+    const int code = emu::runViewerOn(*pc);
     const emu::Frame frame = pc->screen();
     if (!frame.graphics || frame.width <= 0 || frame.height <= 0)
         return error = "the " + std::string(machine) + " machine ended in text mode (exit code " + std::to_string(code) +

@@ -65,13 +65,6 @@ int runLine(const DriveMap& drives, const std::string& text) {
 
 }  // namespace
 
-void sayError(const std::string& text) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
-
 }  // namespace qiracmd
 
 int main(int argc, char** argv) {

@@ -48,6 +48,11 @@ void pokew(uint16_t segment, uint16_t offset, uint16_t value);
 // wrapping within their segments.
 void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint16_t count);
 
+// REP STOSB and REP STOSW: `count` bytes or words of `value` from the
+// destination on, the offset ascending and wrapping within its segment.
+void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count);
+void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
+
 // INT vector with the given registers.
 void biosInt(uint8_t vector, Registers& regs);
 

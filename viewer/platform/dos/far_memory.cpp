@@ -42,4 +42,30 @@ void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uin
         : "memory");
 }
 
+void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count) {
+    // REP STOSB with 16-bit DI and CX: AL to ES:DI, the offset wrapping at 64 KB.
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w0, %%es\n\t"
+        "cld\n\t"
+        "rep stosb %%al, %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+r"(segment), "+D"(offset), "+c"(count)
+        : "a"(value)
+        : "memory");
+}
+
+void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
+    // REP STOSW: AX to ES:DI, CX words.
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w0, %%es\n\t"
+        "cld\n\t"
+        "rep stosw %%ax, %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+r"(segment), "+D"(offset), "+c"(count)
+        : "a"(value)
+        : "memory");
+}
+
 }  // namespace pc

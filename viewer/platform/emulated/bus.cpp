@@ -1,5 +1,7 @@
 #include "bus.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace emu {
@@ -40,6 +42,52 @@ void Bus::write(uint32_t address, uint8_t value)
     for (auto& card : cards_)
         if (card->writeMemory(address, value))
             return;
+}
+
+void Bus::writeSpan(uint32_t address, const MemorySpan& span)
+{
+    charge(span.count * memoryCost);
+    for (uint32_t done = 0; done < span.count;) {
+        const uint32_t at = (address + done) & 0xFFFFF;
+        const uint32_t left = span.count - done;
+        uint32_t stored = 0;
+        if (at < ramBytes) {
+            stored = std::min(left, ramBytes - at);
+            const MemorySpan piece = span.part(done, stored);
+            if (piece.source)
+                std::memmove(&ram_[at], piece.source, stored);
+            else
+                for (uint32_t i = 0; i < stored; ++i)
+                    ram_[at + i] = piece[i];
+        } else if (at >= systemRomBase) {
+            stored = std::min(left, 0x100000 - at);  // ROM ignores writes
+        } else {
+            const MemorySpan piece = span.part(done, std::min(left, systemRomBase - at));
+            for (auto& card : cards_)
+                if ((stored = card->writeSpan(at, piece)) != 0)
+                    break;
+            if (stored == 0)
+                stored = 1;  // nobody decodes the address: the byte is lost
+        }
+        done += stored;
+    }
+}
+
+void Bus::copy(uint32_t to, uint32_t from, uint32_t count)
+{
+    if (count == 0)
+        return;
+    to &= 0xFFFFF;
+    from &= 0xFFFFF;
+    const bool fromRam = from + count <= ramBytes;
+    const bool repeats = to > from && to < from + count;
+    if (!fromRam || repeats) {
+        for (uint32_t i = 0; i < count; ++i)
+            write(to + i, read(from + i));
+        return;
+    }
+    charge(count * memoryCost);  // the reads
+    writeSpan(to, {&ram_[from], 0, count});
 }
 
 uint16_t Bus::readWord(uint32_t address)

@@ -37,6 +37,13 @@ public:
     uint16_t readWord(uint32_t address);
     void writeWord(uint32_t address, uint16_t value);
     static uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t(segment) << 4) + offset; }
+    // String stores: the bytes of `span` from `address` on, each as one
+    // write would store it and cost, handed to the cards a stretch at a time.
+    void writeSpan(uint32_t address, const MemorySpan& span);
+    void fill(uint32_t address, uint8_t value, uint32_t count) { writeSpan(address, {nullptr, uint16_t(value * 0x101), count}); }
+    // REP MOVSB between physical addresses: ascending, byte after byte (a
+    // destination just above its source repeats the source's first bytes).
+    void copy(uint32_t to, uint32_t from, uint32_t count);
 
     // I/O ports.
     uint8_t in(uint16_t port);

@@ -21,6 +21,29 @@ struct Frame {
 // Emulated time in microseconds, for retrace and sync status bits.
 using Microseconds = uint64_t;
 
+// The bytes of one string store (REP STOSB, REP STOSW or REP MOVSB): `count`
+// bytes copied from `source`, or, without a source, `pattern` repeated (its
+// low byte first; a byte fill has both halves equal).
+struct MemorySpan {
+    const uint8_t* source = nullptr;
+    uint16_t pattern = 0;
+    uint32_t count = 0;
+
+    uint8_t operator[](uint32_t i) const { return source ? source[i] : uint8_t(pattern >> ((i & 1) * 8)); }
+    bool fill() const { return !source; }
+    // The span from byte `skip` on, `length` bytes (a word pattern keeps its phase).
+    MemorySpan part(uint32_t skip, uint32_t length) const
+    {
+        MemorySpan p = *this;
+        if (source)
+            p.source += skip;
+        else if (skip & 1)
+            p.pattern = uint16_t(pattern >> 8 | pattern << 8);
+        p.count = length;
+        return p;
+    }
+};
+
 class Card {
 public:
     virtual ~Card() = default;
@@ -33,6 +56,11 @@ public:
     // from C0000h): false when the card does not decode the address.
     virtual bool readMemory(uint32_t address, uint8_t& value) = 0;
     virtual bool writeMemory(uint32_t address, uint8_t value) = 0;
+    // The bytes of `span` stored from `address` on, as that many single
+    // writes would store them: returns how many of the first bytes the card
+    // decodes (0 when it does not decode `address`). Cards whose memory
+    // takes a span at once override it; this one writes byte by byte.
+    virtual uint32_t writeSpan(uint32_t address, const MemorySpan& span);
     // The picture on the monitor, computed from the card's memory and registers.
     virtual Frame screen() const = 0;
 };

@@ -34,12 +34,14 @@ Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardwar
     });
     powerOn();
     liveMachines().push_back(this);
+    active_ = this;
 }
 
 Machine::~Machine()
 {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    active_ = live.empty() ? nullptr : live.back();
 }
 
 void Machine::makeActive()
@@ -47,13 +49,12 @@ void Machine::makeActive()
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     live.push_back(this);
+    active_ = this;
 }
 
-Machine& Machine::active()
+void Machine::noActiveMachine()
 {
-    if (liveMachines().empty())
-        throw std::logic_error("no emulated machine is running");
-    return *liveMachines().back();
+    throw std::logic_error("no emulated machine is running");
 }
 
 void Machine::powerOn()
@@ -103,14 +104,19 @@ void Machine::setVector(uint8_t number, pc::FarAddress handler)
 
 void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handler)
 {
-    hostHandlers_[Bus::linear(address.segment, address.offset)] = std::move(handler);
+    const uint32_t at = Bus::linear(address.segment, address.offset);
+    if (handler)
+        hostHandlers_[at] = std::move(handler);
+    else
+        hostHandlers_.erase(at);
 }
 
 // Interrupts.
 
-void Machine::boundary()
+void Machine::boundary(uint32_t calls)
 {
-    if (++callsSincePoll_ >= pollInterval)
+    callsSincePoll_ += calls;
+    if (callsSincePoll_ >= pollInterval)
         poll();
     serviceInterrupts();
 }
@@ -162,10 +168,7 @@ void Machine::tick()
 
     const pc::FarAddress handler = vector(0x1C);
     const uint32_t at = Bus::linear(handler.segment, handler.offset);
-    if (at == Bus::linear(viewerTickHandler.segment, viewerTickHandler.offset)) {
-        if (viewerTick_)
-            viewerTick_();
-    } else if (auto host = hostHandlers_.find(at); host != hostHandlers_.end()) {
+    if (auto host = hostHandlers_.find(at); host != hostHandlers_.end()) {
         host->second();
     }
     // Otherwise the vector holds the BIOS's IRET (or code the host cannot

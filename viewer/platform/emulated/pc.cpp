@@ -2,6 +2,8 @@
 // boundary, where a pending interrupt is taken.
 #include "machine.h"
 
+#include <algorithm>
+
 namespace emu {
 
 void Machine::outb(uint16_t port, uint8_t value)
@@ -41,6 +43,29 @@ void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value)
 {
     boundary();
     bus_.write(Bus::linear(segment, offset), value);
+}
+
+void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, uint32_t bytes)
+{
+    boundary(bytes);
+    for (uint32_t done = 0; done < bytes;) {
+        const uint32_t part = std::min(bytes - done, 0x10000u - offset);
+        bus_.writeSpan(Bus::linear(segment, offset), MemorySpan{nullptr, pattern, bytes}.part(done, part));
+        offset = uint16_t(offset + part);
+        done += part;
+    }
+}
+
+void Machine::moveString(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint32_t bytes)
+{
+    boundary(bytes);
+    for (uint32_t done = 0; done < bytes;) {
+        const uint32_t part = std::min({bytes - done, 0x10000u - dstOffset, 0x10000u - srcOffset});
+        bus_.copy(Bus::linear(dstSegment, dstOffset), Bus::linear(srcSegment, srcOffset), part);
+        dstOffset = uint16_t(dstOffset + part);
+        srcOffset = uint16_t(srcOffset + part);
+        done += part;
+    }
 }
 
 }  // namespace emu
@@ -92,9 +117,17 @@ void pokew(uint16_t segment, uint16_t offset, uint16_t value)
 
 void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint16_t count)
 {
-    Machine& m = Machine::active();
-    for (uint16_t i = 0; i < count; ++i)
-        m.pokeb(dstSegment, uint16_t(dstOffset + i), m.peekb(srcSegment, uint16_t(srcOffset + i)));
+    Machine::active().moveString(dstSegment, dstOffset, srcSegment, srcOffset, count);
+}
+
+void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count)
+{
+    Machine::active().storeString(segment, offset, uint16_t(value * 0x101), count);
+}
+
+void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
+{
+    Machine::active().storeString(segment, offset, value, uint32_t(count) * 2);
 }
 
 void biosInt(uint8_t vector, Registers& regs)
@@ -129,7 +162,7 @@ uint32_t imageBytes()
 
 FarAddress tickHandlerAddress()
 {
-    return Machine::viewerTickHandler;
+    return Machine::programTickHandler;
 }
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "super_vga.h"
 
+#include <algorithm>
+
 namespace emu {
 
 SuperVgaCard::SuperVgaCard() : VgaCard(memoryBytes / 4) {}
@@ -10,8 +12,9 @@ bool SuperVgaCard::readMemory(uint32_t address, uint8_t& value)
     if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
         return VgaCard::readMemory(address, value);
     const uint32_t at = readBankBase() + offset;
+    const uint8_t* planes = cell((at & (memoryBytes - 1)) >> 2);
     for (int p = 0; p < 4; ++p)
-        regs_.latches[p] = planes_[p][(at & (memoryBytes - 1)) >> 2];
+        regs_.latches[p] = planes[p];
     value = linear(at);
     return true;
 }
@@ -25,6 +28,39 @@ bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value)
     if (regs_.sequencer[2] & (1u << (at & 3)))  // map mask
         linear(at) = value;
     return true;
+}
+
+// Packed pixels take a string store straight into the linear memory, up to
+// the end of the 64 KB window; the bank base wraps at the end of memory.
+uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
+{
+    uint32_t offset = 0;
+    if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
+        return VgaCard::writeSpan(address, span);
+    const uint32_t count = std::min(span.count, windowBytes() - offset);
+    const uint32_t at = writeBankBase() + offset;
+    const uint8_t mapMask = regs_.sequencer[2] & 0x0F;
+    if (mapMask != 0x0F) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (mapMask & (1u << ((at + i) & 3)))
+                linear(at + i) = span[i];
+        return count;
+    }
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t start = (at + done) & (memoryBytes - 1);
+        const uint32_t part = std::min(count - done, memoryBytes - start);
+        uint8_t* to = &memory_[start];
+        const MemorySpan piece = span.part(done, part);
+        if (piece.source)
+            std::copy_n(piece.source, part, to);
+        else if (uint8_t(piece.pattern) == uint8_t(piece.pattern >> 8))
+            std::fill_n(to, part, uint8_t(piece.pattern));
+        else
+            for (uint32_t i = 0; i < part; ++i)
+                to[i] = piece[i];
+        done += part;
+    }
+    return count;
 }
 
 Frame SuperVgaCard::screen() const
@@ -101,8 +137,7 @@ bool SuperVgaBios::setMode(uint8_t mode, Bus& bus)
     if (!(mode & 0x80)) {
         for (uint8_t bank = 0; bank < SuperVgaCard::memoryBytes / 0x10000; ++bank) {
             selectBank(bank, bus);
-            for (uint32_t i = 0; i < 0x10000; ++i)
-                bus.write(0xA0000 + i, 0x00);
+            bus.fill(0xA0000, 0x00, 0x10000);
         }
         selectBank(0, bus);
     }

@@ -19,11 +19,13 @@ public:
 
     bool readMemory(uint32_t address, uint8_t& value) override;
     bool writeMemory(uint32_t address, uint8_t value) override;
+    uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
     Frame screen() const override;
 
     // The packed-pixel view of display memory: byte n lies in plane n mod 4
-    // at n / 4, so the planar modes keep their own layout.
-    uint8_t linearByte(uint32_t address) const { return planes_[address & 3][(address & (memoryBytes - 1)) >> 2]; }
+    // at n / 4, so the planar modes keep their own layout (with the planes
+    // interleaved, that is byte n of the memory array).
+    uint8_t linearByte(uint32_t address) const { return memory_[address & (memoryBytes - 1)]; }
 
 protected:
     // Where window offset 0 lies in the linear memory, for CPU reads and
@@ -33,7 +35,7 @@ protected:
 
 private:
     bool packedPixels() const { return regs_.sequencer[4] & 0x08; }  // memory mode: chain 4
-    uint8_t& linear(uint32_t address) { return planes_[address & 3][(address & (memoryBytes - 1)) >> 2]; }
+    uint8_t& linear(uint32_t address) { return memory_[address & (memoryBytes - 1)]; }
     Frame renderPacked() const;
 };
 

@@ -58,8 +58,7 @@ bool SystemVideoBios::setMode(uint8_t mode, Bus& bus) const
     }
     const uint32_t memory = display_ == Display::colour ? colourMemory : monoMemory;
     const uint32_t words = display_ == Display::colour ? 0x2000 : 0x0800;
-    for (uint32_t i = 0; i < words; ++i)
-        bus.writeWord(memory + 2 * i, p->graphics ? 0x0000 : 0x0720);
+    bus.writeSpan(memory, {nullptr, uint16_t(p->graphics ? 0x0000 : 0x0720), words * 2});
     bus.out(modePort, p->modeControl);  // mode control, video on
     if (display_ == Display::colour)
         bus.out(uint16_t(crtc + 5), p->colourSelect);  // colour select

@@ -1,5 +1,6 @@
 #include "vga.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace emu {
@@ -24,10 +25,8 @@ uint8_t combine(uint8_t data, uint8_t latch, int function)
 
 }  // namespace
 
-VgaCard::VgaCard(uint32_t planeBytes) : planeBytes_(planeBytes)
+VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4, 0), planeBytes_(planeBytes)
 {
-    for (auto& plane : planes_)
-        plane.assign(planeBytes_, 0);
     rom_.fill(0xFF);
     rom_[0] = 0x55;  // option ROM signature 0xAA55
     rom_[1] = 0xAA;
@@ -37,8 +36,7 @@ VgaCard::VgaCard(uint32_t planeBytes) : planeBytes_(planeBytes)
 void VgaCard::reset()
 {
     regs_ = VgaRegisters{};
-    for (auto& plane : planes_)
-        std::fill(plane.begin(), plane.end(), 0);
+    std::fill(memory_.begin(), memory_.end(), 0);
 }
 
 // Display memory, as the CPU sees it through the window.
@@ -51,6 +49,15 @@ bool VgaCard::windowOffset(uint32_t address, uint32_t& offset) const
     case 1: offset = address - 0xA0000; return address >= 0xA0000 && address < 0xB0000;
     case 2: offset = address - 0xB0000; return address >= 0xB0000 && address < 0xB8000;
     default: offset = address - 0xB8000; return address >= 0xB8000 && address < 0xC0000;
+    }
+}
+
+uint32_t VgaCard::windowBytes() const
+{
+    switch ((regs_.graphics[6] >> 2) & 3) {
+    case 0: return 0x20000;
+    case 1: return 0x10000;
+    default: return 0x8000;
     }
 }
 
@@ -78,7 +85,19 @@ bool VgaCard::writeMemory(uint32_t address, uint8_t value)
     return true;
 }
 
-void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
+uint32_t VgaCard::writeSpan(uint32_t address, const MemorySpan& span)
+{
+    if (address >= romBase && address < romBase + romBytes)
+        return std::min(span.count, romBase + romBytes - address);  // ROM
+    uint32_t offset = 0;
+    if (!windowOffset(address, offset))
+        return 0;
+    const uint32_t count = std::min(span.count, windowBytes() - offset);
+    cpuWriteSpan(offset, span.part(0, count));
+    return count;
+}
+
+VgaCard::WriteTarget VgaCard::writeTarget(uint32_t offset) const
 {
     const uint8_t memoryMode = regs_.sequencer[4];
     uint8_t planes = regs_.sequencer[2] & 0x0F;  // map mask
@@ -90,15 +109,26 @@ void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
         planes &= (offset & 1) ? 0x0A : 0x05;
         address = offset & ~1u;
     }
-    address %= planeBytes_;
+    return {planes, address % planeBytes_};
+}
 
+bool VgaCard::plainWrites() const
+{
+    const auto& gc = regs_.graphics;
+    return (gc[5] & 3) == 0 && gc[3] == 0 && (gc[1] & 0x0F) == 0 && gc[8] == 0xFF;
+}
+
+void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
+{
+    const WriteTarget target = writeTarget(offset);
     const auto& gc = regs_.graphics;
     const int writeMode = gc[5] & 3;
     const int function = (gc[3] >> 3) & 3;
     const uint8_t bitMask = gc[8];
     const uint8_t rotated = rotateRight(value, gc[3] & 7);
+    uint8_t* planes = cell(target.address);
     for (int p = 0; p < 4; ++p) {
-        if (!(planes & (1 << p)))
+        if (!(target.planes & (1 << p)))
             continue;
         const uint8_t latch = regs_.latches[p];
         const uint8_t setReset = (gc[0] >> p) & 1 ? 0xFF : 0x00;
@@ -123,7 +153,26 @@ void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
             break;
         }
         }
-        planes_[p][address] = result;
+        planes[p] = result;
+    }
+}
+
+// A string store through the window. Writes do not touch the latches, so in
+// the plain case each byte only needs its planes and its plane address.
+void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
+{
+    if (!plainWrites()) {
+        for (uint32_t i = 0; i < span.count; ++i)
+            cpuWrite(offset + i, span[i]);
+        return;
+    }
+    for (uint32_t i = 0; i < span.count; ++i) {
+        const WriteTarget target = writeTarget(offset + i);
+        uint8_t* planes = cell(target.address);
+        const uint8_t value = span[i];
+        for (int p = 0; p < 4; ++p)
+            if (target.planes & (1 << p))
+                planes[p] = value;
     }
 }
 
@@ -140,8 +189,9 @@ uint8_t VgaCard::cpuRead(uint32_t offset)
         address = offset & ~1u;
     }
     address %= planeBytes_;
+    const uint8_t* planes = cell(address);
     for (int p = 0; p < 4; ++p)
-        regs_.latches[p] = planes_[p][address];
+        regs_.latches[p] = planes[p];
     if (!(gc[5] & 0x08))
         return regs_.latches[plane];
     // Read mode 1: a bit is set where every plane that "colour don't care"

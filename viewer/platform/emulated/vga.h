@@ -47,10 +47,11 @@ public:
     bool writePort(uint16_t port, uint8_t value, Microseconds now) override;
     bool readMemory(uint32_t address, uint8_t& value) override;
     bool writeMemory(uint32_t address, uint8_t value) override;
+    uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
     Frame screen() const override;
 
     const VgaRegisters& registers() const { return regs_; }
-    uint8_t planeByte(int plane, uint32_t address) const { return planes_[plane][address % planeBytes_]; }
+    uint8_t planeByte(int plane, uint32_t address) const { return cell(address % planeBytes_)[plane]; }
     uint32_t planeBytes() const { return planeBytes_; }
     // 0xRRGGBB of a DAC entry: each 6-bit value v shows as (v << 2) | (v >> 4).
     uint32_t dacColour(uint8_t index) const;
@@ -61,10 +62,13 @@ protected:
     // The CPU side of display memory, `offset` within the memory window:
     // map mask, chain 4, odd/even, write modes, latches, read modes.
     void cpuWrite(uint32_t offset, uint8_t value);
+    void cpuWriteSpan(uint32_t offset, const MemorySpan& span);
     uint8_t cpuRead(uint32_t offset);
     // Where an address of A0000h-BFFFFh falls in the window that the
     // graphics controller's memory map selects; false outside it.
-    virtual bool windowOffset(uint32_t address, uint32_t& offset) const;
+    bool windowOffset(uint32_t address, uint32_t& offset) const;
+    // The size of that window: 128, 64 or 32 KB.
+    uint32_t windowBytes() const;
     // The colour the attribute controller's output (a DAC index on the VGA)
     // shows as.
     virtual uint32_t outputColour(uint8_t attributeOutput) const;
@@ -81,10 +85,25 @@ protected:
 
     std::array<uint8_t, romBytes> rom_{};
     VgaRegisters regs_;
-    std::array<std::vector<uint8_t>, 4> planes_;
+    // Display memory, the four planes interleaved: the byte of plane p at
+    // plane address a lies at 4a + p, so that one address fetches all four
+    // planes and the super VGAs' packed pixels are one linear array.
+    std::vector<uint8_t> memory_;
     uint32_t planeBytes_;
+    uint8_t* cell(uint32_t planeAddress) { return &memory_[std::size_t(planeAddress) * 4]; }
+    const uint8_t* cell(uint32_t planeAddress) const { return &memory_[std::size_t(planeAddress) * 4]; }
 
 private:
+    // The planes a CPU write at window `offset` reaches and the plane
+    // address it goes to: map mask, then chain 4 or odd/even addressing.
+    struct WriteTarget {
+        uint8_t planes;
+        uint32_t address;
+    };
+    WriteTarget writeTarget(uint32_t offset) const;
+    // Write mode 0 with no rotation, logical function, set/reset or bit
+    // mask: the CPU's byte goes unchanged into every plane it reaches.
+    bool plainWrites() const;
     void writeAttribute(uint8_t value);
     void writeDacData(uint8_t value);
     uint8_t readDacData();

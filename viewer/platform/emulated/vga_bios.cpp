@@ -179,14 +179,10 @@ void VgaBios::loadDac(VgaModeParameters::Colours colours, Bus& bus) const
 void VgaBios::clearScreen(const VgaModeParameters& p, Bus& bus) const
 {
     const uint32_t base = uint32_t(p.segment) << 4;
-    if (p.graphics) {
-        const uint32_t bytes = p.segment == 0xA000 ? 0x10000 : 0x8000;
-        for (uint32_t i = 0; i < bytes; ++i)
-            bus.write(base + i, 0x00);
-    } else {
-        for (uint32_t i = 0; i < 0x8000; i += 2)
-            bus.writeWord(base + i, 0x0720);  // a space on light grey
-    }
+    if (p.graphics)
+        bus.fill(base, 0x00, p.segment == 0xA000 ? 0x10000 : 0x8000);
+    else
+        bus.writeSpan(base, {nullptr, 0x0720, 0x8000});  // spaces on light grey
 }
 
 void VgaBios::writeBiosData(const VgaModeParameters& p, Bus& bus) const

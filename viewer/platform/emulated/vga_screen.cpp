@@ -113,8 +113,9 @@ Frame VgaCard::renderGraphics() const
             if (dot / 8 != fetched) {  // one fetch of all four planes per character clock
                 fetched = dot / 8;
                 const uint32_t address = scanAddress(rowCounter + fetched, rowScan);
+                const uint8_t* planes = cell(address);
                 for (int p = 0; p < 4; ++p)
-                    bytes[std::size_t(p)] = planes_[std::size_t(p)][address];
+                    bytes[std::size_t(p)] = planes[p];
             }
             uint8_t value;
             if (colours256) {
@@ -154,8 +155,8 @@ Frame VgaCard::renderText() const
         uint32_t* out = &f.pixels[std::size_t(y) * std::size_t(f.width)];
         for (uint32_t column = 0; column < g.chars; ++column) {
             const uint32_t address = scanAddress(g.start + row * g.pitch + column, rowScan);
-            const uint8_t character = planes_[0][address];
-            const uint8_t attribute = planes_[1][address];
+            const uint8_t character = cell(address)[0];
+            const uint8_t attribute = cell(address)[1];
             const bool visible = character != 0x00 && character != 0x20 && character != 0xFF;
             const uint32_t background = colourOf[(attribute >> 4) & (blink ? 0x07 : 0x0F)];
             const uint32_t foreground = colourOf[attribute & 0x0F];
