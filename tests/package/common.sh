@@ -5,13 +5,20 @@ set -euo pipefail
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 [ -x "$build/bin/picshow" ] || fail "no build in $build"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap 'rm -rf "$work"; [ -z "$xvfb" ] || kill "$xvfb"' EXIT
 # One thread for the colour search, so that every run makes the same bytes.
 export OMP_NUM_THREADS=1
 
 mkdir "$work/expected"
 "$build/bin/picshow" --display=png:"$work/expected/delivered.png" /W00
 "$build/bin/mkpicshow" "$work/expected/delivered.png" "$work/expected/MINE.EXE"
+
+# A virtual X server for picshow's window: $display is its number.
+command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup installs it)"
+exec {xvfb_out}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log")
+xvfb=$!
+read -r -t 20 display <&$xvfb_out || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # same_as_build FOLDER WHAT: FOLDER holds what run-installed made.
 same_as_build() {
