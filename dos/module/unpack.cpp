@@ -1,6 +1,6 @@
-// The module unpacker. The archive is found through its end record, the
-// last 22 bytes of the file (modules carry no comment); the entries through
-// the central directory. An executable in front of an archive whose offsets
+// The module unpacker. The archive is found through its end record, 22
+// bytes and a comment (modules carry none) that end the file, within its
+// last kilobyte; the entries through the central directory. An executable in front of an archive whose offsets
 // count from the archive's own start shifts every offset by one amount,
 // which the end record's position gives.
 #include "unpack.h"
@@ -66,7 +66,7 @@ Fault findArchive(Archive& a) {
     const uint32_t directoryOffset = dword(record + 16);
     a.entries = word(record + 10);
     if (directorySize > endOffset || directoryOffset > endOffset - directorySize) return Fault::badDirectory;
-    if (uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
+    if (a.entries == 0 || uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
     if (a.entries > mostEntries) return Fault::tooManyEntries;
     a.directoryEnd = endOffset;
     a.directoryStart = endOffset - directorySize;

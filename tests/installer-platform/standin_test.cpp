@@ -273,3 +273,35 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StandInCommandLine, HelpVersionAndUsageErrors) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;  // the start of the standard output
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: qiracmd [OPTION]... /c COMMAND", ""},
+        {{"-h", "/c", "copy"}, 0, "Usage: qiracmd ", ""},
+        {{"--version"}, 0, "qiracmd (QIRA Music System) ", ""},
+        {{}, 125, "", "qiracmd: missing /c and the command to run\nTry 'qiracmd --help'.\n"},
+        {{"--bogus", "/c", "copy"}, 125, "", "qiracmd: unrecognized option '--bogus'\nTry 'qiracmd --help'.\n"},
+        {{"copy", "A", "B"}, 125, "", "qiracmd: expected /c before the command, not 'copy'\nTry 'qiracmd --help'.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.empty() ? "(none)" : test.arguments.front());
+        ProcessOptions options;
+        options.arguments = {platformtest::standInPath().string()};
+        options.arguments.insert(options.arguments.end(), test.arguments.begin(), test.arguments.end());
+        const ProcessResult result = platformtest::runProcess(options);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.out.rfind(test.out, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_EQ(result.out.find(platformtest::standInPath().parent_path().string()), std::string::npos)
+            << "no build path";
+    }
+}
+
+}  // namespace

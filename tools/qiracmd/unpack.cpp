@@ -7,6 +7,8 @@
 // the size it declares, and the declared sizes must fit in the free space.
 #include "unpack.h"
 
+#include "free_space.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,7 +19,6 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qiracmd {
@@ -267,10 +268,10 @@ bool isModuleProgram(const fs::path& file) {
     return start.rfind("MZ", 0) == 0 || start == "PK\x03\x04" || start == "PK\x05\x06";
 }
 
-std::optional<std::uintmax_t> hostFreeBytes(const fs::path& folder) {
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
-    return std::uintmax_t(info.f_bavail) * info.f_frsize;
+std::optional<std::uintmax_t> dosFreeBytes(const fs::path& folder) {
+    const DiskFreeInfo info = dos::posix::dosFreeSpace(folder);
+    if (info.sectorsPerCluster == 0xFFFF) return std::nullopt;
+    return std::uintmax_t(info.availClusters) * info.sectorsPerCluster * info.bytesPerSector;
 }
 
 std::optional<std::string> unpackModule(const fs::path& module, const fs::path& destination,

@@ -1,6 +1,7 @@
 #include "super_vga.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace emu {
 
@@ -35,31 +36,18 @@ bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value)
 uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
 {
     uint32_t offset = 0;
-    if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
+    if (!packedPixels() || !windowOffset(address, offset))
         return VgaCard::writeSpan(address, span);
     const uint32_t count = std::min(span.count, windowBytes() - offset);
-    const uint32_t at = writeBankBase() + offset;
+    const uint32_t at = (writeBankBase() + offset) & (memoryBytes - 1);
     const uint8_t mapMask = regs_.sequencer[2] & 0x0F;
-    if (mapMask != 0x0F) {
-        for (uint32_t i = 0; i < count; ++i)
-            if (mapMask & (1u << ((at + i) & 3)))
-                linear(at + i) = span[i];
+    if (mapMask == 0x0F && at + count <= memoryBytes) {
+        storeBytes(&memory_[at], span.part(0, count));
         return count;
     }
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t start = (at + done) & (memoryBytes - 1);
-        const uint32_t part = std::min(count - done, memoryBytes - start);
-        uint8_t* to = &memory_[start];
-        const MemorySpan piece = span.part(done, part);
-        if (piece.source)
-            std::copy_n(piece.source, part, to);
-        else if (uint8_t(piece.pattern) == uint8_t(piece.pattern >> 8))
-            std::fill_n(to, part, uint8_t(piece.pattern));
-        else
-            for (uint32_t i = 0; i < part; ++i)
-                to[i] = piece[i];
-        done += part;
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (mapMask & (1u << ((at + i) & 3)))
+            linear(at + i) = span[i];
     return count;
 }
 

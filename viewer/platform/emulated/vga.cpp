@@ -41,26 +41,6 @@ void VgaCard::reset()
 
 // Display memory, as the CPU sees it through the window.
 
-bool VgaCard::windowOffset(uint32_t address, uint32_t& offset) const
-{
-    // Graphics controller miscellaneous register, bits 2-3: memory map.
-    switch ((regs_.graphics[6] >> 2) & 3) {
-    case 0: offset = address - 0xA0000; return address >= 0xA0000 && address < 0xC0000;
-    case 1: offset = address - 0xA0000; return address >= 0xA0000 && address < 0xB0000;
-    case 2: offset = address - 0xB0000; return address >= 0xB0000 && address < 0xB8000;
-    default: offset = address - 0xB8000; return address >= 0xB8000 && address < 0xC0000;
-    }
-}
-
-uint32_t VgaCard::windowBytes() const
-{
-    switch ((regs_.graphics[6] >> 2) & 3) {
-    case 0: return 0x20000;
-    case 1: return 0x10000;
-    default: return 0x8000;
-    }
-}
-
 bool VgaCard::readMemory(uint32_t address, uint8_t& value)
 {
     if (address >= romBase && address < romBase + romBytes) {

@@ -66,9 +66,23 @@ protected:
     uint8_t cpuRead(uint32_t offset);
     // Where an address of A0000h-BFFFFh falls in the window that the
     // graphics controller's memory map selects; false outside it.
-    bool windowOffset(uint32_t address, uint32_t& offset) const;
-    // The size of that window: 128, 64 or 32 KB.
-    uint32_t windowBytes() const;
+    bool windowOffset(uint32_t address, uint32_t& offset) const
+    {
+        offset = address - windowBase();
+        return offset < windowBytes();
+    }
+    // Graphics controller miscellaneous register, bits 2-3, memory map: 128 KB
+    // at A0000h, 64 KB at A0000h, 32 KB at B0000h or 32 KB at B8000h.
+    uint32_t windowBase() const
+    {
+        static constexpr uint32_t bases[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+        return bases[(regs_.graphics[6] >> 2) & 3];
+    }
+    uint32_t windowBytes() const
+    {
+        static constexpr uint32_t sizes[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+        return sizes[(regs_.graphics[6] >> 2) & 3];
+    }
     // The colour the attribute controller's output (a DAC index on the VGA)
     // shows as.
     virtual uint32_t outputColour(uint8_t attributeOutput) const;
