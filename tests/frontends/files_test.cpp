@@ -92,12 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Images, PictureSize,
                                            SizeCase{"pastTheFileLimit", 700'000, 2, "640 KB"}),
                          [](const auto& info) { return info.param.name; });
 
+// AddressSanitizer reserves terabytes of address space for its shadow: a
+// limit on it would keep a sanitized picshow from starting. Its allocator
+// then ends a read without end instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* addressSpaceLimit = "";
+#else
+constexpr const char* addressSpaceLimit = "ulimit -v 1000000 && ";
+#endif
+
 TEST_F(FileTest, AnEndlessFileIsReadOnlyAsFarAsAPcsMemory) {
     // With a gigabyte of address space, reading /dev/zero to its end would
     // fail with std::bad_alloc; it is refused after 640 KB.
     const Result run = runProgram(
-        {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" --picture=/dev/zero --display=none", picshowPath()}, {},
-        std::chrono::seconds(30));
+        {"sh", "-c", std::string(addressSpaceLimit) + "exec \"$0\" --picture=/dev/zero --display=none", picshowPath()},
+        {}, std::chrono::seconds(30));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(lines(run.err), 1) << run.err;
