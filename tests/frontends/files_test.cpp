@@ -179,6 +179,15 @@ TEST_F(FileTest, APngThroughALinkReplacesTheFileItNames) {
     EXPECT_EQ(files(), (std::vector<std::string>{"out.png", "pictures"}));
 }
 
+TEST_F(FileTest, APngThroughALinkToNothingYetCreatesTheFileItNames) {
+    fs::create_directory(path("pictures"));
+    fs::create_symlink("pictures/new.png", path("out.png"));
+    const Result run = picshow({"--display=png:" + path("out.png"), "--keys=enter"});
+    EXPECT_EQ(run.status, 13) << run.err;
+    EXPECT_TRUE(fs::is_symlink(path("out.png")));
+    EXPECT_TRUE(decodePng(path("pictures/new.png")));
+}
+
 // The temporary file is created private (mode 600); the PNG gets the mode
 // of the file it replaces, or a new file's mode under the umask.
 TEST_F(FileTest, APngKeepsTheModeOfTheFileItReplaces) {
