@@ -27,63 +27,67 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The screen as palette indices, one byte a pixel, and the palette of the
-// colours it shows in the order they first appear.
+// The screen as PNG rows of palette indices, each row behind its filter
+// byte, and the palette of the colours it shows in the order they first
+// appear.
 struct Palette {
     uint32_t count = 0;
     std::array<uint8_t, 3 * 256> rgb{};  // red, green, blue of each
 };
 struct IndexedScreen {
     Palette palette;
-    std::vector<uint8_t> indices;
+    std::vector<uint8_t> rows;
 };
 
-// Colours looked up by an open-addressed table twice the largest palette.
+// Colours looked up by an open-addressed table twice the largest palette;
+// a slot holds a mark, the colour and its index in one word.
 class ColourTable {
 public:
     // The colour's index, a new one while there is room; nothing when the
     // palette is full.
     std::optional<uint8_t> indexOf(uint32_t colour, Palette& palette) {
+        const uint64_t key = occupied | uint64_t(colour) << 8;
         std::size_t slot = (colour * 0x9E3779B1u) >> (32 - slotBits);
-        while (used_[slot]) {
-            if (colours_[slot] == colour) return indices_[slot];
-            slot = (slot + 1) & (slots - 1);
-        }
+        for (uint64_t entry; (entry = slots_[slot]) != 0; slot = (slot + 1) & (slots - 1))
+            if ((entry & ~uint64_t(0xFF)) == key) return uint8_t(entry);
         if (palette.count == 256) return std::nullopt;
         const auto index = uint8_t(palette.count++);
         palette.rgb[3 * index] = uint8_t(colour >> 16);
         palette.rgb[3 * index + 1] = uint8_t(colour >> 8);
         palette.rgb[3 * index + 2] = uint8_t(colour);
-        used_[slot] = true;
-        colours_[slot] = colour;
-        indices_[slot] = index;
+        slots_[slot] = key | index;
         return index;
     }
 
 private:
+    static constexpr uint64_t occupied = uint64_t(1) << 63;
     static constexpr unsigned slotBits = 9;
     static constexpr std::size_t slots = std::size_t(1) << slotBits;
-    std::array<bool, slots> used_{};
-    std::array<uint32_t, slots> colours_{};
-    std::array<uint8_t, slots> indices_{};
+    std::array<uint64_t, slots> slots_{};
 };
 
-// Nothing when the screen shows more than 256 colours (no PC mode does).
-std::optional<IndexedScreen> indexScreen(std::span<const uint32_t> pixels) {
+// One byte a pixel; nothing when the screen shows more than 256 colours
+// (no PC mode does).
+std::optional<IndexedScreen> indexScreen(std::span<const uint32_t> pixels, int width, int height) {
     IndexedScreen screen;
-    screen.indices.resize(pixels.size());
+    screen.rows.resize((std::size_t(width) + 1) * std::size_t(height));
     ColourTable table;
     uint32_t last = 0;
     uint8_t lastIndex = 0;
     bool haveLast = false;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t colour = pixels[i] & 0xFFFFFF;
-        if (!haveLast || colour != last) {
-            const auto index = table.indexOf(colour, screen.palette);
-            if (!index) return std::nullopt;
-            last = colour, lastIndex = *index, haveLast = true;
+    uint8_t* out = screen.rows.data();
+    const uint32_t* in = pixels.data();
+    for (int y = 0; y < height; ++y) {
+        *out++ = noFilter;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t colour = *in++ & 0xFFFFFF;
+            if (!haveLast || colour != last) {
+                const auto index = table.indexOf(colour, screen.palette);
+                if (!index) return std::nullopt;
+                last = colour, lastIndex = *index, haveLast = true;
+            }
+            *out++ = lastIndex;
         }
-        screen.indices[i] = lastIndex;
     }
     return screen;
 }
@@ -96,23 +100,25 @@ int bitsFor(uint32_t colours) {
     return 8;
 }
 
-// Rows of `bits`-bit indices as PNG stores them: each behind its filter
-// byte, the leftmost pixel in the most significant bits.
-std::vector<uint8_t> indexedRows(const std::vector<uint8_t>& indices, int width, int height, int bits) {
+// Rows of one-byte indices packed in place into `bits`-bit ones, the
+// leftmost pixel in the most significant bits. A packed byte never lies
+// past the first index it holds, so nothing is overwritten before it is read.
+void packRows(std::vector<uint8_t>& rows, int width, int height, int bits) {
+    if (bits == 8) return;
     const std::size_t rowBytes = (std::size_t(width) * std::size_t(bits) + 7) / 8;
-    std::vector<uint8_t> rows((rowBytes + 1) * std::size_t(height), 0);
     const int perByte = 8 / bits;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = indices.data() + std::size_t(y) * std::size_t(width);
+        const uint8_t* row = rows.data() + std::size_t(y) * (std::size_t(width) + 1) + 1;
         uint8_t* out = rows.data() + std::size_t(y) * (rowBytes + 1);
         *out++ = noFilter;
-        if (bits == 8) {
-            std::copy(row, row + width, out);
-            continue;
+        for (int x = 0; x < width; x += perByte) {
+            uint8_t packed = 0;
+            for (int i = 0; i < perByte; ++i)
+                if (x + i < width) packed |= uint8_t(row[x + i] << (8 - bits * (i + 1)));
+            *out++ = packed;
         }
-        for (int x = 0; x < width; ++x) out[x / perByte] |= uint8_t(row[x] << (8 - bits * (x % perByte + 1)));
     }
-    return rows;
+    rows.resize((rowBytes + 1) * std::size_t(height));
 }
 
 std::vector<uint8_t> truecolourRows(std::span<const uint32_t> pixels, int width, int height) {
@@ -146,10 +152,10 @@ void putChunk(std::vector<uint8_t>& png, const char (&type)[5], std::span<const 
 // one zlib stream, end. Nothing with `error` set when memory runs out.
 std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<const uint32_t> pixels,
                                               std::string& error) {
-    const auto screen = indexScreen(pixels);
+    auto screen = indexScreen(pixels, width, height);
     const uint8_t depth = screen ? uint8_t(bitsFor(screen->palette.count)) : 8;
-    const std::vector<uint8_t> rows =
-        screen ? indexedRows(screen->indices, width, height, depth) : truecolourRows(pixels, width, height);
+    if (screen) packRows(screen->rows, width, height, depth);
+    const std::vector<uint8_t> rows = screen ? std::move(screen->rows) : truecolourRows(pixels, width, height);
 
     const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
         libdeflate_alloc_compressor(compressionLevel));

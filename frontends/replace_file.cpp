@@ -99,7 +99,7 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
 
     const std::string folder = folderOf(target);
     std::string temporary = (folder == "/" ? "" : folder) + "/." + nameOf(target) + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return fail(std::strerror(errno));
     const FileSizeSignalIgnored sizeLimitReported;
     bool done = fchmod(descriptor, newFileMode(exists ? &old : nullptr)) == 0 && writeAll(descriptor, bytes);

@@ -92,12 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Images, PictureSize,
                                            SizeCase{"pastTheFileLimit", 700'000, 2, "640 KB"}),
                          [](const auto& info) { return info.param.name; });
 
+// AddressSanitizer reserves terabytes of address space for its shadow: a
+// limit on it would keep a sanitized picshow from starting. Its allocator
+// then ends a read without end instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* addressSpaceLimit = "";
+#else
+constexpr const char* addressSpaceLimit = "ulimit -v 1000000 && ";
+#endif
+
 TEST_F(FileTest, AnEndlessFileIsReadOnlyAsFarAsAPcsMemory) {
     // With a gigabyte of address space, reading /dev/zero to its end would
     // fail with std::bad_alloc; it is refused after 640 KB.
     const Result run = runProgram(
-        {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" --picture=/dev/zero --display=none", picshowPath()}, {},
-        std::chrono::seconds(30));
+        {"sh", "-c", std::string(addressSpaceLimit) + "exec \"$0\" --picture=/dev/zero --display=none", picshowPath()},
+        {}, std::chrono::seconds(30));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(lines(run.err), 1) << run.err;
@@ -168,6 +177,15 @@ TEST_F(FileTest, APngThroughALinkReplacesTheFileItNames) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 320);
     EXPECT_EQ(files(), (std::vector<std::string>{"out.png", "pictures"}));
+}
+
+TEST_F(FileTest, APngThroughALinkToNothingYetCreatesTheFileItNames) {
+    fs::create_directory(path("pictures"));
+    fs::create_symlink("pictures/new.png", path("out.png"));
+    const Result run = picshow({"--display=png:" + path("out.png"), "--keys=enter"});
+    EXPECT_EQ(run.status, 13) << run.err;
+    EXPECT_TRUE(fs::is_symlink(path("out.png")));
+    EXPECT_TRUE(decodePng(path("pictures/new.png")));
 }
 
 // The temporary file is created private (mode 600); the PNG gets the mode

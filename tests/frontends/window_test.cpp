@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -168,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowPicture,
 // Without a GPU, OpenGL would be Mesa's software rasteriser, some 90 MB of
 // libraries; the window is drawn by SDL's own software renderer instead.
 TEST_F(WindowTest, LoadsNoOpenGlWhereThereIsNoGpu) {
+    if (const char* preload = std::getenv("LD_PRELOAD"); preload && *preload)
+        GTEST_SKIP() << "libraries preloaded by the environment: " << preload;
     if (fs::exists("/dev/dri"))
         for (const auto& node : fs::directory_iterator("/dev/dri"))
             if (node.path().filename().string().starts_with("renderD")) GTEST_SKIP() << "a GPU is here: " << node.path();
