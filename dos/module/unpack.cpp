@@ -242,6 +242,16 @@ void undo(const Archive& a, const char* destination, uint16_t last) {
     }
 }
 
+// Undoes entries 0 to last for `fault`, keeping the name of the entry it
+// concerns for describe().
+Fault undoing(Fault fault, const Archive& a, const char* destination, uint16_t last) {
+    char name[pathRoom];
+    for (int16_t i = 0; i < pathRoom; ++i) name[i] = entryName[i];
+    undo(a, destination, last);
+    for (int16_t i = 0; i < pathRoom; ++i) entryName[i] = name[i];
+    return fault;
+}
+
 // Writes entry n: a directory, or the file's data under its temporary name.
 Fault writeEntry(const Archive& a, const char* destination, uint16_t n) {
     Entry e;
@@ -302,18 +312,11 @@ Fault unpackArchive(const char* destination) {
     }
     for (uint16_t n = 0; n < a.entries; ++n) {
         if ((fault = writeEntry(a, destination, n)) != Fault::none) {
-            if (fault == Fault::crcError || fault == Fault::badEntry) fault = Fault::badEntry;  // the file changed under us
-            char name[pathRoom];
-            for (int16_t i = 0; i < pathRoom; ++i) name[i] = entryName[i];
-            undo(a, destination, n);
-            for (int16_t i = 0; i < pathRoom; ++i) entryName[i] = name[i];
-            return fault;
+            // Data that passed its CRC before and fails it now: the module changed under us.
+            return undoing(fault == Fault::crcError ? Fault::badEntry : fault, a, destination, n);
         }
     }
-    if ((fault = commit(a, destination)) != Fault::none) {
-        undo(a, destination, uint16_t(a.entries - 1));
-        return fault;
-    }
+    if ((fault = commit(a, destination)) != Fault::none) return undoing(fault, a, destination, uint16_t(a.entries - 1));
     return Fault::none;
 }
 

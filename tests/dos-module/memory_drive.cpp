@@ -65,7 +65,7 @@ void deleteFile(const char* path) {
 
 bool renameFile(const char* from, const char* to) {
     auto& d = drive();
-    if (d.files.count(to) || !d.files.count(from)) return false;
+    if (d.files.count(to) || d.directories.count(to) || !d.files.count(from)) return false;
     d.files[to] = d.files[from];
     d.files.erase(from);
     return true;

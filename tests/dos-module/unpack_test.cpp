@@ -116,6 +116,15 @@ TEST_F(Unpack, ADriveThatFillsWhileWritingKeepsNothing) {
     EXPECT_EQ(drive().freeBytes, 1000u);
 }
 
+TEST_F(Unpack, ANameThatCannotBeTakenUndoesTheWholeModule) {
+    // B.TXT is written whole, but a directory of that name stands where it
+    // would go: A.TXT, already in place, is the only file of the module left.
+    drive().directories.insert("C:\\DEST\\B.TXT");
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}}))), "cannot write B.TXT");
+    EXPECT_EQ(written(), (std::vector<std::string>{"C:\\DEST\\A.TXT", "C:\\DEST\\B.TXT\\"}))
+        << "no temporary file left";
+}
+
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
     const std::string longName(100, 'N');
     const std::string destination = "C:\\" + std::string(40, 'D') + "\\";

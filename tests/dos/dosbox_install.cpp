@@ -295,3 +295,28 @@ TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosboxInstall, AProgramFileCutShortStopsAtOnce) {
+    // DOS loads what there is of a file cut short; the start-up code finds
+    // its image incomplete before running any of it.
+    const auto whole = testpictures::readFile(QIRA_INSTALL_EXE);
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
+                 {"INSTALL.EXE", cut(whole, whole.size() / 2)}};
+    run.batch = {"cls", "INSTALL > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find("INSTALL.EXE: program file cut short"), std::string::npos) << screen;
+    EXPECT_EQ(result.text("OUT.TXT"), "") << "nothing of the installer ran";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace

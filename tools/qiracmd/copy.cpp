@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "commands.h"
+#include "file_handle.h"
 
 namespace qiracmd {
 
@@ -19,22 +20,6 @@ namespace {
 
 constexpr const char* noneCopied = "        0 file(s) copied";
 constexpr const char* oneCopied = "        1 file(s) copied";
-
-// A file descriptor that closes itself.
-struct FileHandle {
-    int fd = -1;
-    explicit FileHandle(int descriptor) : fd(descriptor) {}
-    ~FileHandle() {
-        if (fd >= 0) ::close(fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int release() {
-        const int descriptor = fd;
-        fd = -1;
-        return descriptor;
-    }
-};
 
 // A temporary file that is removed unless it was kept.
 struct TemporaryFile {
@@ -116,7 +101,7 @@ int copyCommand(const DriveMap& drives, const std::vector<std::string>& argument
     }
     if (const int failure = copyData(input.fd, output.fd)) return fail(writeFailure(failure));
     ::fchmod(output.fd, sourceInfo.st_mode & 0777);
-    if (::close(output.release()) != 0) return fail(writeFailure(errno));
+    if (output.close() != 0) return fail(writeFailure(errno));
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) return fail(writeFailure(errno));
     temporary.kept = true;
     say(oneCopied);

@@ -7,6 +7,7 @@
 // the size it declares, and the declared sizes must fit in the free space.
 #include "unpack.h"
 
+#include "file_handle.h"
 #include "free_space.h"
 
 #include <cerrno>
@@ -162,8 +163,8 @@ std::string writeFault(int error, const Entry& entry) {
 
 // Writes the entry's data to the new file `path`, no more than it declares.
 std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return writeFault(errno, entry);
+    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (file.fd < 0) return writeFault(errno, entry);
     std::optional<std::string> fault;
     std::vector<char> block(readBlock);
     std::uintmax_t written = 0;
@@ -180,14 +181,14 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
             break;
         }
         for (la_ssize_t done = 0; !fault && done < got;) {
-            const ssize_t put = ::write(fd, block.data() + done, std::size_t(got - done));
+            const ssize_t put = ::write(file.fd, block.data() + done, std::size_t(got - done));
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0) fault = writeFault(put < 0 ? errno : ENOSPC, entry);
             else done += put;
         }
         written += std::uintmax_t(got);
     }
-    if (::close(fd) != 0 && !fault) fault = writeFault(errno, entry);
+    if (file.close() != 0 && !fault) fault = writeFault(errno, entry);
     if (!fault && written != entry.size)
         fault = "damaged archive: " + entry.name + " holds less than its declared " + std::to_string(entry.size) +
                 " bytes";
