@@ -1,7 +1,9 @@
 // Drawing a 640 by 480, 256-colour run-length coded picture with the viewer
 // core on the emulated super VGA machines and on the VGA's mode 13h: the rate
-// of decoded bytes, and the time against a plain copy of as many bytes into
-// the same video window through the same machine.
+// of decoded bytes; the throughput against a plain run-length decode of the
+// same raster into a flat buffer on the host (throughput_vs_plain_decode,
+// 1 = as fast); and the time against a plain copy of as many bytes into the
+// same video window through the same machine.
 #include "machine.h"
 #include "viewer_program.h"
 #include "picture/picture_file.h"
@@ -40,6 +42,38 @@ const std::vector<uint8_t>& benchFile()
     return file;
 }
 
+// A plain run-length decode of the picture's raster into a flat buffer of
+// its rows, nothing between the decoder and memory: seconds per decode.
+double plainDecodeSeconds()
+{
+    const auto& file = benchFile();
+    constexpr std::size_t exeHeaderBytes = 64;
+    const uint8_t* const raster = file.data() + exeHeaderBytes + rasterStart;
+    const uint8_t* const end = file.data() + file.size();
+    std::vector<uint8_t> screen(640u * 480u);
+    constexpr int repeats = 10;
+    const auto start = Clock::now();
+    for (int r = 0; r < repeats; ++r) {
+        const uint8_t* in = raster;
+        std::size_t out = 0;
+        while (out < screen.size() && in < end) {
+            uint8_t value = *in++;
+            std::size_t count = 1;
+            if ((value & 0xC0) == 0xC0) {
+                if (in == end)
+                    break;
+                count = value & 0x3F;
+                value = *in++;
+            }
+            for (; count != 0 && out < screen.size(); --count)
+                screen[out++] = value;
+        }
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / repeats;
+}
+
 // Host time of the row loop: from post code 6 to post code 7.
 class RowLoopTimer : public emu::HostHooks {
 public:
@@ -63,6 +97,10 @@ public:
 double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes)
 {
     machine.makeActive();
+    // The viewer has gone back to text mode: its graphics mode again (the
+    // super VGA kinds' codes are their BIOS modes), without the clear.
+    const int16_t kind = viewerState.adapterKind;
+    setVideoMode(uint8_t((kind == adapterVga ? 0x13 : kind) | 0x80));
     const auto start = Clock::now();
     uint16_t offset = 0;
     for (uint32_t done = 0; done < bytes; done += rowBytes) {
@@ -74,7 +112,7 @@ double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes)
 
 void drawPicture(benchmark::State& state, const char* machineName, const char* tail)
 {
-    double drawing = 0, copying = 0, emulated = 0;
+    double drawing = 0, copying = 0, plainDecoding = 0, emulated = 0;
     uint32_t decoded = 0;
     for (auto _ : state) {
         auto machine = emu::Machine::create(machineName);
@@ -95,12 +133,15 @@ void drawPicture(benchmark::State& state, const char* machineName, const char* t
         drawing += seconds;
         emulated = double(timer.emulatedEnd - timer.emulatedStart) / 1000.0;
         copying += copySeconds(*machine, decoded, uint16_t(viewerState.copyBytes));
+        // Mode 13h decodes only the rows and bytes that fit its screen.
+        plainDecoding += plainDecodeSeconds() * double(decoded) / (640.0 * 480.0);
         machine->setHooks(nullptr);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * decoded);
     state.counters["decoded_bytes"] = decoded;
     state.counters["emulated_bus_ms"] = emulated;
     state.counters["time_vs_plain_copy"] = copying > 0 ? drawing / copying : 0;
+    state.counters["throughput_vs_plain_decode"] = drawing > 0 ? plainDecoding / drawing : 0;
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
     if (exists && S_ISDIR(old.st_mode)) return fail("is a directory");
     if (exists && !S_ISREG(old.st_mode)) return fail("not a regular file (a device, FIFO or socket is not replaced)");
 
-    std::string temporary = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+    const std::string folder = folderOf(target);
+    std::string temporary = (folder == "/" ? "" : folder) + "/." + nameOf(target) + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return fail(std::strerror(errno));
     const FileSizeSignalIgnored sizeLimitReported;

@@ -125,9 +125,6 @@ public:
                 .leaveSequence = term::mainScreen}) {
         const Environment environment = Environment::current();
         termInfo_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-        if (colours == TerminalColours::automatic)
-            colours = chooseColours(environment, term::describe(environment.get("TERM")));
-        canvasMode_ = canvasModeFor(colours);
         if (format == TerminalFormat::automatic && raw_.ok()) {
             const term::Answers answers = term::ask(input_, STDOUT_FILENO, true, answerTime);
             term::writeAll(STDOUT_FILENO, clearScreen);
@@ -137,6 +134,12 @@ public:
         }
         const auto& pixel = pixelModeEntry(format);
         pixelMode_ = pixel.mode;
+        // Graphics carry their own colours: as many as the protocol takes.
+        if (colours == TerminalColours::automatic)
+            colours = pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS
+                          ? chooseColours(environment, term::describe(environment.get("TERM")))
+                          : TerminalColours::full;
+        canvasMode_ = canvasModeFor(colours);
         // The sequences of the chosen protocol and colours, where the
         // environment's entry lacks them (a protocol or colour mode that the
         // terminal confirmed or the user asked for).
@@ -147,6 +150,7 @@ public:
 
     ~TerminalDisplay() override {
         giveBack();
+        if (canvas_) chafa_canvas_unref(canvas_);
         if (termInfo_) chafa_term_info_unref(termInfo_);
         if (ownsInput_) close(input_);
     }
@@ -160,7 +164,10 @@ public:
             last_.pixels.clear();
         }
         if (frame.width <= 0 || frame.height <= 0) return;
-        if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) return;
+        if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) {
+            pendingFrame_.reset();  // back to what is shown: a frame waiting in between is stale
+            return;
+        }
         const auto now = Clock::now();
         if (now < nextDraw_) {
             pendingFrame_ = frame;  // drawn by the next call that may draw; an older one is dropped
@@ -175,9 +182,13 @@ public:
     }
 
     void textMode() override {
-        // A frame still waiting for its turn belongs to the graphics screen
-        // just left: drawn now, it would land on the terminal's own screen.
-        pendingFrame_.reset();
+        // A frame still waiting for its turn (the whole picture, when a key
+        // typed ahead ended the wait at once) is drawn on the graphics screen
+        // before it is left, never on the terminal's own screen.
+        if (pendingFrame_) {
+            draw(*pendingFrame_, true);
+            pendingFrame_.reset();
+        }
         giveBack();
     }
 
@@ -237,17 +248,13 @@ private:
         raw_.suspend();
     }
 
-    // Draws `frame` in a 4:3 area as large as the terminal (less one row, so
-    // that nothing scrolls), centred; or, off the alternate screen, at the
-    // cursor. Returns the bytes written.
-    std::size_t draw(const emu::Frame& frame, bool centred) {
-        int columns = geometry_.columns, rows = std::max(1, geometry_.rows - 1);
-        const float fontRatio = float(geometry_.cellWidth) / float(geometry_.cellHeight);
-        // A 4:3 source gives the monitor's shape whatever the mode's pixels.
-        chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
-        columns = std::max(1, columns);
-        rows = std::max(1, rows);
-
+    // A canvas of `columns` by `rows` cells for frames of this size: the one
+    // of the last frame when nothing changed (building one, its symbol map
+    // above all, costs more than drawing a frame).
+    ChafaCanvas* canvasFor(const emu::Frame& frame, int columns, int rows) {
+        const CanvasShape shape{columns, rows, frame.width, frame.height, geometry_.cellWidth, geometry_.cellHeight};
+        if (canvas_ && shape == canvasShape_) return canvas_;
+        if (canvas_) chafa_canvas_unref(canvas_);
         ChafaCanvasConfig* config = chafa_canvas_config_new();
         chafa_canvas_config_set_geometry(config, columns, rows);
         if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY || pixelMode_ == CHAFA_PIXEL_MODE_ITERM2) {
@@ -266,8 +273,24 @@ private:
             chafa_canvas_config_set_symbol_map(config, symbols);
             chafa_symbol_map_unref(symbols);
         }
-        ChafaCanvas* canvas = chafa_canvas_new(config);
+        canvas_ = chafa_canvas_new(config);
         chafa_canvas_config_unref(config);
+        canvasShape_ = shape;
+        return canvas_;
+    }
+
+    // Draws `frame` in a 4:3 area as large as the terminal (less one row, so
+    // that nothing scrolls), centred; or, off the alternate screen, at the
+    // cursor. Returns the bytes written.
+    std::size_t draw(const emu::Frame& frame, bool centred) {
+        int columns = geometry_.columns, rows = std::max(1, geometry_.rows - 1);
+        const float fontRatio = float(geometry_.cellWidth) / float(geometry_.cellHeight);
+        // A 4:3 source gives the monitor's shape whatever the mode's pixels.
+        chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
+        columns = std::max(1, columns);
+        rows = std::max(1, rows);
+
+        ChafaCanvas* canvas = canvasFor(frame, columns, rows);
 
         // 0x00RRGGBB in memory is B, G, R, 0: make it opaque BGRA.
         rgba_.resize(frame.pixels.size());
@@ -277,7 +300,6 @@ private:
                                      reinterpret_cast<const guint8*>(rgba_.data()), frame.width, frame.height,
                                      frame.width * 4);
         GString* printed = chafa_canvas_print(canvas, termInfo_);
-        chafa_canvas_unref(canvas);
 
         std::string out;
         const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
@@ -309,6 +331,12 @@ private:
     term::RawMode raw_;
     bool unanswered_ = false;
     ChafaTermInfo* termInfo_ = nullptr;
+    struct CanvasShape {
+        int columns = 0, rows = 0, width = 0, height = 0, cellWidth = 0, cellHeight = 0;
+        friend bool operator==(const CanvasShape&, const CanvasShape&) = default;
+    };
+    ChafaCanvas* canvas_ = nullptr;
+    CanvasShape canvasShape_;
     ChafaCanvasMode canvasMode_ = CHAFA_CANVAS_MODE_INDEXED_240;
     ChafaPixelMode pixelMode_ = CHAFA_PIXEL_MODE_SYMBOLS;
     Geometry geometry_;

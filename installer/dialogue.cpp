@@ -161,6 +161,7 @@ void showCompletion() {
 }  // namespace
 
 int16_t runInstaller() {
+    installer.completed = false;
     checkMarkerFile();
     int16_t ending = passAgain;
     while (ending == passAgain) ending = runPass();
@@ -168,5 +169,6 @@ int16_t runInstaller() {
     ending = install();
     if (ending != exitDone) return ending;
     showCompletion();
+    installer.completed = true;
     return exitDone;
 }

@@ -46,6 +46,7 @@ struct InstallerState {
     char destDir[directoryRoom];
     char copyDir[directoryRoom];
     char commandLine[commandRoom];
+    bool completed;              // every chosen module installed, the completion texts shown
 };
 extern InstallerState installer;
 

@@ -37,8 +37,8 @@ uint16_t limit(int16_t count)
 }
 
 // Stores `count` bytes at `offset`: copies of `value` (`from` null) or the
-// raster bytes at `from`, which moves on with them. Each string store ends
-// where the bank window does on a bank-crossing row, and the window moves on
+// raster bytes at `from`, which moves on with them. On a bank-crossing row
+// each string store ends where the bank window does, and the window moves on
 // to the next bank once the offset has wrapped past FFFFh; elsewhere the
 // offset wraps within the segment as the string instructions do.
 void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition* from, bool crossing)
@@ -62,59 +62,67 @@ void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition*
     }
 }
 
-// Of `count` bytes decoded once `decoded` were, those still within the store
-// limit.
-uint16_t storedPart(uint16_t decoded, uint16_t count, uint16_t storeLimit)
+uint16_t smaller(uint16_t a, uint16_t b)
 {
-    if (decoded >= storeLimit)
-        return 0;
-    const uint16_t room = uint16_t(storeLimit - decoded);
-    return count < room ? count : room;
+    return a < b ? a : b;
 }
 
 // The run-length decoder of one plane row: a run is one fill, a stretch of
 // literal bytes one copy. A code of C0h (a run of none) consumes its value
-// byte and stores nothing. Decoding ends at the plane's length, where the
-// data ends, or with a code whose value byte is missing.
+// byte and stores nothing. Decoding ends once the plane's length is decoded
+// (a run may go past it), where the data ends, or at a code whose value byte
+// is missing; bytes past the store limit are decoded but not stored.
 RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing)
 {
     ViewerState& s = viewerState;
+    const uint16_t start = source.offset;
     uint16_t available = rasterBytesFrom(source);
-    const uint16_t storeLimit = limit(s.copyBytes);
-    const uint16_t planeLimit = limit(s.planeBytes);
-    uint16_t decoded = 0;
-    do {
+    uint16_t toStore = limit(s.copyBytes);
+    uint16_t toDecode = limit(s.planeBytes);
+    for (;;) {
         if (available == 0)
             break;
         const uint8_t code = pc::peekb(source.segment, source.offset);
+        uint16_t count;
         if ((code & 0xC0) == 0xC0) {
-            source.offset = uint16_t(source.offset + 1);
-            --available;
-            ++s.rowAdvance;
-            if (available == 0)
+            ++source.offset;
+            if (--available == 0)
                 break;
-            const uint8_t value = pc::peekb(source.segment, source.offset);
-            source.offset = uint16_t(source.offset + 1);
+            const uint8_t value = pc::peekb(source.segment, source.offset++);
             --available;
-            ++s.rowAdvance;
-            const uint16_t count = code & 0x3F;
-            storeBytes(offset, storedPart(decoded, count, storeLimit), value, nullptr, crossing);
-            decoded = uint16_t(decoded + count);
-            continue;
+            count = code & 0x3F;
+            const uint16_t stored = smaller(count, toStore);
+            toStore = uint16_t(toStore - stored);
+            if (crossing) {
+                storeBytes(offset, stored, value, nullptr, true);
+            } else {
+                pc::fillBytes(s.videoSegment, offset, value, stored);
+                offset = uint16_t(offset + stored);
+            }
+        } else {
+            // Literals up to the next code byte, the end of the data or the
+            // plane's end, whichever comes first.
+            count = 1;
+            while (count < available && count < toDecode &&
+                   (pc::peekb(source.segment, uint16_t(source.offset + count)) & 0xC0) != 0xC0)
+                ++count;
+            available = uint16_t(available - count);
+            const uint16_t stored = smaller(count, toStore);
+            toStore = uint16_t(toStore - stored);
+            if (crossing) {
+                RasterPosition from = source;
+                storeBytes(offset, stored, 0, &from, true);
+            } else {
+                pc::moveBytes(s.videoSegment, offset, source.segment, source.offset, stored);
+                offset = uint16_t(offset + stored);
+            }
+            source.offset = uint16_t(source.offset + count);
         }
-        // Literals up to the next code byte, the end of the data or the
-        // plane's end, whichever comes first.
-        uint16_t stretch = 1;
-        while (stretch < available && uint16_t(decoded + stretch) < planeLimit &&
-               (pc::peekb(source.segment, uint16_t(source.offset + stretch)) & 0xC0) != 0xC0)
-            ++stretch;
-        RasterPosition from = source;
-        storeBytes(offset, storedPart(decoded, stretch, storeLimit), 0, &from, crossing);
-        source.offset = uint16_t(source.offset + stretch);
-        available = uint16_t(available - stretch);
-        s.rowAdvance = uint16_t(s.rowAdvance + stretch);
-        decoded = uint16_t(decoded + stretch);
-    } while (decoded < planeLimit);
+        if (count >= toDecode)
+            break;
+        toDecode = uint16_t(toDecode - count);
+    }
+    s.rowAdvance = uint16_t(s.rowAdvance + uint16_t(source.offset - start));
     return source;
 }
 

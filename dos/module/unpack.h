@@ -13,6 +13,7 @@ enum class Fault : uint8_t {
     none,
     cutShort,         // no end record: the file ends early
     badDirectory,     // the central directory does not fit the file
+    noEntries,        // an archive of nothing
     badEntry,         // an entry's header or data does not fit
     crcError,         // an entry's data fails its CRC-32
     unsupported,      // a compressed or encrypted entry

@@ -26,7 +26,7 @@ function(add_dos_program target exe)
   file(GLOB runtime_headers ${QIRA_DOS_RUNTIME}/*.h)
   set(objects)
   # The whole runtime goes into every program; the linker keeps what it calls.
-  set(runtime_sources memory.cpp format.cpp files.cpp process.cpp)
+  set(runtime_sources memory.cpp format.cpp files.cpp process.cpp exec.cpp)
   list(TRANSFORM runtime_sources PREPEND ${QIRA_DOS_RUNTIME}/)
   foreach(source ${P_SOURCES} ${runtime_sources})
     get_filename_component(name ${source} NAME_WE)

@@ -84,6 +84,48 @@ TEST_F(DosboxInstall, QuietAndFailingEndings) {
     }
 }
 
+// The 80 by 25 text screen of a dump taken in BIOS mode 03h, one line a row
+// without its trailing blanks.
+std::string textScreen(const dump::Dump& screen) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column) {
+            const std::size_t at = std::size_t(row * 80 + column) * 2;
+            line += at < screen.memory.size() ? char(screen.memory[at]) : ' ';
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
+// directory "\QIRAPLAY\". The message goes to the standard error, that is
+// to the screen, where a dump reads it back.
+TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\\\\\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\SCREEN.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
+    const auto screen = dump::parse(result.read("SCREEN.BIN"));
+    ASSERT_TRUE(screen);
+    EXPECT_NE(textScreen(*screen).find("Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n"),
+              std::string::npos)
+        << textScreen(*screen);
+    EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
+    if (!HasFailure()) result.remove();
+}
+
 TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
     dosbox::Run run;
     run.machine = "vgaonly";
@@ -189,7 +231,10 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const char* name;
         std::vector<uint8_t> module;
         const char* message;
+        const char* arguments = " C:\\DEST\\";
     } cases[] = {
+        {"no destination", good, "SAMPLES.EXE: Required parameter missing", ""},
+        {"a destination that does not exist", good, "SAMPLES.EXE: Invalid directory - C:\\NONE\\", " C:\\NONE"},
         {"cut to 3000 bytes, inside the program", cut(good, 3000), "SAMPLES.EXE: damaged archive: cut short"},
         {"cut inside the archive", cut(good, program + 200), "SAMPLES.EXE: damaged archive: cut short"},
         {"a byte of data changed", corrupted, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG"},
@@ -206,7 +251,7 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         const std::string n = std::to_string(i);
         run.files.push_back({"M" + n + "/SAMPLES.EXE", cases[i].module});
         run.batch.push_back("cls");
-        run.batch.push_back("C:\\M" + n + "\\SAMPLES C:\\DEST\\ > C:\\OUT" + n + ".TXT");
+        run.batch.push_back("C:\\M" + n + "\\SAMPLES" + cases[i].arguments + " > C:\\OUT" + n + ".TXT");
         const auto ladder = dosbox::exitCodeLadder("E" + n, "C:\\E" + n + ".TXT");
         run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
         run.batch.push_back("TESTAID DUMP C:\\S" + n + ".BIN");
@@ -221,6 +266,31 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         EXPECT_NE(screen.find(cases[i].message), std::string::npos) << screen;
     }
     EXPECT_TRUE(fs::is_empty(result.drive / "DEST")) << "nothing half-written";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation) {
+    // DOSBox's own shell always returns 0; TESTAID as the interpreter
+    // returns 1 for the "/c" command it does not know.
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find("Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'."), std::string::npos) << screen;
+    EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
     if (!HasFailure()) result.remove();
 }
 

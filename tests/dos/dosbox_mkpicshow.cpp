@@ -51,13 +51,13 @@ TEST(DosboxMkpicshow, PicturesForEachAdapterShowTheHostScreens) {
     const fs::path card = dir / "card.ppm";
     writeTestCard(card);
     // Where only colour numbers can be read back (EGA, CGA), they must map
-    // one to one onto the host's colours; which number is black is the
-    // picture's own palette order.
+    // one to one onto the host's colours, and number 0, the background, is
+    // black.
     const Case cases[] = {
         {"--for=vga --bits=8", {"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}},
         {"--for=vga --bits=4", {"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}},
-        {"--for=ega", {"ega", "ega", dump::Family::ega, " /W00 /DIS", false}},
-        {"--for=cga", {"cga", "cga", dump::Family::cga, " /W00 /DIS", false}},
+        {"--for=ega", {"ega", "ega", dump::Family::ega, " /W00 /DIS"}},
+        {"--for=cga", {"cga", "cga", dump::Family::cga, " /W00 /DIS"}},
         {"--for=svga", {"svga_et4000", "tseng", dump::Family::tseng, " /TNG /W00 /DIS"}},
     };
     for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(DosboxMkpicshow, PicturesForEachAdapterShowTheHostScreens) {
 }
 
 // The hobbyist's path: a photograph of a camera's shape (720x477, JPEG) made
-// with no options but the viewer image; DOSBox shows what the host shows,
+// with no options at all; DOSBox shows what the host shows,
 // and that is the picture fitted to 320x200, between black bands.
 TEST(DosboxMkpicshow, PhotographWithNoOptions) {
     if (!dosbox::program()) GTEST_SKIP() << "DOSBox is not installed";
@@ -96,8 +96,7 @@ TEST(DosboxMkpicshow, PhotographWithNoOptions) {
     }
     const fs::path jpeg = dir / "photo.jpg", exe = dir / "PHOTO.EXE";
     ASSERT_EQ(std::system(("convert " + (dir / "photo.ppm").string() + " -quality 90 " + jpeg.string()).c_str()), 0);
-    const std::string command = std::string(QIRA_MKPICSHOW) + " --stub=" + QIRA_PICSHOW_STUB + " " + jpeg.string() +
-                                " " + exe.string();
+    const std::string command = std::string(QIRA_MKPICSHOW) + " " + jpeg.string() + " " + exe.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto program = testpictures::readFile(exe.string());
     const ScreenCase screen{"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"};

@@ -191,6 +191,7 @@ TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {
         {"backslashes", {{"GOOD.TXT", "good"}, {"..\\EVIL.TXT", "evil"}}},
         {"absolute name", {{"GOOD.TXT", "good"}, {"/tmp/EVIL.TXT", "evil"}}},
         {"drive letter", {{"GOOD.TXT", "good"}, {"C:EVIL.TXT", "evil"}}},
+        {"empty component", {{"GOOD.TXT", "good"}, {"SUB//EVIL.TXT", "evil"}}},
         {"symbolic link", {{"GOOD.TXT", "good"}, {"EVIL", "", AE_IFLNK, "/etc"}}},
         {"through a link in the target", {{"LINK/EVIL.TXT", "evil"}}},
     };
@@ -247,6 +248,7 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         {"cut to 3000 bytes, inside the program", good.substr(0, 3000), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"cut inside the archive", good.substr(0, program + 200), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"a byte of data changed", corrupted, {}, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG\n"},
+        {"an archive of nothing", zipbuilder::build({}), {}, "SAMPLES.EXE: damaged archive: no entries\n"},
         {"the program without its archive", good.substr(0, program), {},
          "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
         {"an entry that holds more than it declares", bomb, {},
@@ -270,6 +272,38 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
     EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BLUES.SNG",
                                                                     "QIRAPLAY/MARCH.SNG", "QIRAPLAY/STANDARD.BNK",
                                                                     "QIRAPLAY/WALTZ.SNG"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandInCommandLine, HelpVersionAndUsageErrors) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;  // the start of the standard output
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: qiracmd [OPTION]... /c COMMAND", ""},
+        {{"-h", "/c", "copy"}, 0, "Usage: qiracmd ", ""},
+        {{"--version"}, 0, "qiracmd (QIRA Music System) ", ""},
+        {{}, 125, "", "qiracmd: missing /c and the command to run\nTry 'qiracmd --help'.\n"},
+        {{"--bogus", "/c", "copy"}, 125, "", "qiracmd: unrecognized option '--bogus'\nTry 'qiracmd --help'.\n"},
+        {{"copy", "A", "B"}, 125, "", "qiracmd: expected /c before the command, not 'copy'\nTry 'qiracmd --help'.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.empty() ? "(none)" : test.arguments.front());
+        ProcessOptions options;
+        options.arguments = {platformtest::standInPath().string()};
+        options.arguments.insert(options.arguments.end(), test.arguments.begin(), test.arguments.end());
+        const ProcessResult result = platformtest::runProcess(options);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.out.rfind(test.out, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_EQ(result.out.find(platformtest::standInPath().parent_path().string()), std::string::npos)
+            << "no build path";
+    }
 }
 
 }  // namespace

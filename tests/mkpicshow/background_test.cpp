@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -101,13 +103,12 @@ TEST(Mkpicshow, PhotographWithNoOptions) {
     mktest::writePpm(dir / "photo.ppm", photograph(720, 477));
     const std::string jpeg = (dir / "photo.jpg").string();
     ASSERT_EQ(mktest::shell("convert " + (dir / "photo.ppm").string() + " -quality 90 " + jpeg), 0);
-    // The viewer image is named only because the build tree does not yet
-    // have the installed layout mkpicshow looks for it in.
-    auto run = mktest::runMkpicshow({"--stub=" MKTEST_STUB, jpeg, (dir / "PHOTO.EXE").string()});
+    // No options at all: the viewer image is the one beside mkpicshow.
+    auto run = mktest::runMkpicshow({jpeg, (dir / "PHOTO.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The same with a preview at the mode's pixels, for its colours.
-    run = mktest::runMkpicshow({"--stub=" MKTEST_STUB, "--preview-pixels", "--preview=vga:" + (dir / "p.png").string(),
+    run = mktest::runMkpicshow({"--preview-pixels", "--preview=vga:" + (dir / "p.png").string(),
                                 jpeg, (dir / "PREVIEW.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(mktest::readBytes(dir / "PHOTO.EXE"), mktest::readBytes(dir / "PREVIEW.EXE"));
@@ -130,6 +131,51 @@ TEST(Mkpicshow, PhotographWithNoOptions) {
         return true;
     };
     for (unsigned y = 0; y < 200; ++y) EXPECT_EQ(blackRow(y), y < 11 || y >= 188) << "row " << y;
+}
+
+double rmse(const Image& a, const Image& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += (double(a.rgb[i]) - b.rgb[i]) * (double(a.rgb[i]) - b.rgb[i]);
+    return std::sqrt(sum / double(a.rgb.size()));
+}
+
+// The colour error of a photograph as the VGA shows it (6 bits a component,
+// one entry kept for the background) stays below that of ImageMagick's own
+// 256 colours at 8 bits a component.
+TEST(Mkpicshow, ColourErrorBelowImageMagicks) {
+    for (const auto& [w, h, options] : {std::tuple{320u, 200u, std::vector<std::string>{}},
+                                        std::tuple{640u, 480u, std::vector<std::string>{"--for=svga"}}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        mktest::TempDir dir;
+        const Image source = photograph(w, h);
+        mktest::writePpm(dir / "in.ppm", source);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--dump=" + (dir / "mk.ppm").string(), (dir / "in.ppm").string(), (dir / "O.EXE").string()});
+        const auto run = mktest::runMkpicshow(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(mktest::shell("convert " + (dir / "in.ppm").string() + " -colors 256 " + (dir / "im.ppm").string()), 0);
+        const double ours = rmse(mktest::readPpm(dir / "mk.ppm"), source);
+        const double theirs = rmse(mktest::readPpm(dir / "im.ppm"), source);
+        EXPECT_LT(ours, theirs);
+        RecordProperty("rmse_mkpicshow_" + std::to_string(w), std::to_string(ours));
+        RecordProperty("rmse_convert_" + std::to_string(w), std::to_string(theirs));
+    }
+}
+
+// The thread count changes the time, never the bytes.
+TEST(Mkpicshow, SameBytesWhateverTheThreads) {
+    mktest::TempDir dir;
+    mktest::writePpm(dir / "in.ppm", photograph(1280, 960));
+    std::vector<std::vector<uint8_t>> made;
+    for (const char* threads : {"", "OMP_NUM_THREADS=1 ", "OMP_NUM_THREADS=8 "}) {
+        const std::string out = (dir / "OUT.EXE").string();
+        ASSERT_EQ(mktest::shell(std::string(threads) + mktest::quoted(MKPICSHOW_PATH) + " --for=svga " +
+                                (dir / "in.ppm").string() + " " + out),
+                  0);
+        made.push_back(mktest::readBytes(out));
+    }
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_EQ(made[0], made[2]);
 }
 
 }  // namespace

@@ -257,14 +257,23 @@ TEST(Mkpicshow, DashIsStandardInputAndOutput) {
     EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), named);
     EXPECT_FALSE(fs::exists("-"));
 
-    run = mktest::runMkpicshow({"--target=dos", "-", "-"}, dir / "in.ppm");
+    // What -v tells goes to the standard error then.
+    run = mktest::runMkpicshow({"-v", "--target=dos", "-", "-"}, dir / "in.ppm");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), named);
+    EXPECT_EQ(run.err.rfind("standard output: 60x40", 0), 0u) << run.err;
 
     // The dump to the standard output, the program to a file.
     run = mktest::runMkpicshow({"--dump=-", (dir / "in.ppm").string(), (dir / "D.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("P6\n60 40\n255\n", 0), 0u);
+
+    // Never binary bytes to a terminal: script(1) gives the run one.
+    const std::string inner = mktest::quoted(MKPICSHOW_PATH) + " --target=dos " + (dir / "in.ppm").string() + " -";
+    const std::string log = (dir / "terminal.log").string();
+    EXPECT_EQ(mktest::shell("script -qec " + mktest::quoted(inner) + " /dev/null >" + log + " 2>&1"), 1);
+    const auto said = mktest::readBytes(log);
+    EXPECT_NE(std::string(said.begin(), said.end()).find("will not write a binary file to a terminal"), std::string::npos);
 
     // An empty standard input is an empty file.
     run = mktest::runMkpicshow({"-", (dir / "E.EXE").string()});

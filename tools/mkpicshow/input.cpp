@@ -72,6 +72,56 @@ std::optional<std::string> beyondImageLimits(uint64_t width, uint64_t height) {
     return std::nullopt;
 }
 
+namespace {
+
+// Any format ImageMagick reads: the header first, so that the size is
+// checked before the pixels take memory.
+std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+    try {
+        // The bytes, not the name, go to the library, so that no name is
+        // taken for one of its special sources; formats without a signature
+        // (TGA, for one) are named by the file's extension.
+        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Image image;
+        // A reader that gives up on a header it will not take (a PNG beyond
+        // the width limit) may say so only in a warning.
+        std::string warning;
+        auto ping = [&] {
+            try {
+                image.ping(blob);
+            } catch (const Magick::Warning& w) {
+                warning = w.what();
+            }
+        };
+        try {
+            ping();
+        } catch (const Magick::Exception&) {
+            const std::string extension = std::filesystem::path(path).extension().string();
+            if (extension.size() < 2) throw;
+            image.magick(extension.substr(1));
+            ping();
+        }
+        image.quiet(true);
+        if (image.columns() == 0 || image.rows() == 0) {
+            if (warning.find("limit") != std::string::npos)
+                return error = path + ": more than the image library's resource limits allow (" + warning + ")",
+                       std::nullopt;
+            return error = path + (warning.empty() ? " holds no pixels" : ": not a picture that can be read (" + warning + ")"),
+                   std::nullopt;
+        }
+        if (auto beyond = beyondImageLimits(image.columns(), image.rows())) return error = path + ": " + *beyond, std::nullopt;
+        image.read(blob);
+        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
+        return fromMagick(image);
+    } catch (const Magick::ErrorResourceLimit& e) {
+        return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
+    } catch (const Magick::Exception& e) {
+        return error = path + ": not a picture that can be read (" + e.what() + ")", std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<Source> readSource(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
     try {
@@ -107,49 +157,9 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     }
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second)) return error = path + ": " + *beyond, std::nullopt;
-    try {
-        // The bytes, not the name, go to the library, so that no name is
-        // taken for one of its special sources; formats without a signature
-        // (TGA, for one) are named by the file's extension. The header is
-        // read first, so that the size is checked before the pixels take
-        // memory.
-        Magick::Blob blob(bytes.data(), bytes.size());
-        Magick::Image image;
-        // A reader that gives up on a header it will not take (a PNG beyond
-        // the width limit) may say so only in a warning.
-        std::string warning;
-        auto ping = [&] {
-            try {
-                image.ping(blob);
-            } catch (const Magick::Warning& w) {
-                warning = w.what();
-            }
-        };
-        try {
-            ping();
-        } catch (const Magick::Exception&) {
-            const std::string extension = std::filesystem::path(path).extension().string();
-            if (extension.size() < 2) throw;
-            image.magick(extension.substr(1));
-            ping();
-        }
-        image.quiet(true);
-        if (image.columns() == 0 || image.rows() == 0) {
-            if (warning.find("limit") != std::string::npos)
-                return error = path + ": more than the image library's resource limits allow (" + warning + ")",
-                       std::nullopt;
-            return error = path + (warning.empty() ? " holds no pixels" : ": not a picture that can be read (" + warning + ")"),
-                   std::nullopt;
-        }
-        if (auto beyond = beyondImageLimits(image.columns(), image.rows())) return error = path + ": " + *beyond, std::nullopt;
-        image.read(blob);
-        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
-        source.image = fromMagick(image);
-    } catch (const Magick::ErrorResourceLimit& e) {
-        return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
-    } catch (const Magick::Exception& e) {
-        return error = path + ": not a picture that can be read (" + e.what() + ")", std::nullopt;
-    }
+    auto image = throughImageLibrary(bytes, path, error);
+    if (!image) return std::nullopt;
+    source.image = std::move(*image);
     return source;
 }
 

@@ -133,80 +133,107 @@ bool rowsFit(Made& made, std::string& error) {
     return true;
 }
 
+// What the picture becomes: its depth, the mode aimed at, its size and the
+// screen it is padded to.
+struct Plan {
+    int bits = 8;
+    std::optional<Mode> mode;
+    bool fittedByDefault = false;
+    Size size{0, 0};    // the source picture once resized
+    Size screen{0, 0};  // the stored picture: the mode's screen, or `size`
+    Palette palette = Palette::vgaDac;
+};
+
+std::optional<Plan> planFor(const Source& source, const Options& options, const std::vector<Rgb>& colours,
+                            bool carryOverPcx, std::string& error) {
+    const RgbImage& image = source.image;
+    Plan plan;
+    // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
+    const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
+    const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
+    plan.bits = options.bits.value_or(keepOwnBits ? ownBits
+                                                  : defaultBits(colours, options.adapter, carryOverPcx, options.background));
+    const std::string adapter = adapterAimedAt(options, {image.width, image.height}, plan.bits);
+    plan.fittedByDefault = adapter != options.adapter;
+    // Fitted by default: 256 colours, unless --bits says otherwise.
+    if (plan.fittedByDefault && !options.bits && plan.bits != 1) plan.bits = 8;
+    if (!adapter.empty()) {
+        plan.mode = modeFor(adapter, plan.bits);
+        if (!plan.mode)
+            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
+                           std::to_string(plan.bits),
+                   std::nullopt;
+    }
+    const std::optional<Mode>& mode = plan.mode;
+    plan.size = {image.width, image.height};
+    if (mode && options.resize != Resize::none) {
+        const bool larger = plan.size.width > mode->width || plan.size.height > mode->height;
+        if (options.resize == Resize::fit || larger)
+            plan.size = fittedSize(image.width, image.height, *mode, options.resize == Resize::fit);
+    }
+    const std::string size = sizeText(plan.size.width, plan.size.height);
+    if (mode && (plan.size.width > mode->width || plan.size.height > mode->height))
+        return error = "the picture is " + size + ", larger than " + std::string(mode->name) + " (use --resize=shrink)",
+               std::nullopt;
+    if (!fitsSomeMode(plan.size.width, plan.size.height, plan.bits))
+        return error = "the picture is " + size + ", larger than any mode that shows " + std::to_string(plan.bits) +
+                       "-bit pictures (use --for to fit it to an adapter)",
+               std::nullopt;
+    plan.screen = mode ? Size{mode->width, mode->height} : plan.size;
+    plan.palette = mode ? mode->palette : plan.bits == 1 ? Palette::mono : Palette::vgaDac;
+    return plan;
+}
+
+// The picture resampled, its colours fitted, and placed on the screen.
+Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& options) {
+    const bool resized = plan.size.width != image.width || plan.size.height != image.height;
+    const bool padded = plan.screen.width != plan.size.width || plan.screen.height != plan.size.height;
+    const RgbImage fitted = resized ? resample(image, plan.size.width, plan.size.height) : image;
+    // Entry 0 must be the background unless the picture covers the whole of
+    // a known screen.
+    const Background background{options.background, padded || !plan.mode};
+    IndexedImage indexed = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    unsigned x = 0, y = 0;
+    if (padded) {
+        if (options.place == Place::centre) {
+            x = (plan.screen.width - plan.size.width) / 2;
+            y = (plan.screen.height - plan.size.height) / 2;
+        }
+        indexed = placed(indexed, plan.screen, x, y, backgroundIndex(indexed, options.background, plan.palette));
+    }
+    Made made = fromIndexed(indexed, plan.bits, plan.palette);
+    made.reduced = distinctColours(fitted, std::size_t(1) << (plan.bits > 4 ? 8 : plan.bits)).empty();
+    made.placedX = x;
+    made.placedY = y;
+    return made;
+}
+
 }  // namespace
 
 std::optional<Made> makePicture(const Source& source, const Options& options, std::string& error) {
     const RgbImage& image = source.image;
     const std::vector<Rgb> colours = distinctColours(image, 256);
     auto carried = carriedRaster(source);
-    // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
+    const auto plan = planFor(source, options, colours, carried.has_value(), error);
+    if (!plan) return std::nullopt;
+
+    // Rows are carried over only where the picture stays exactly as it is.
+    const bool unchanged = plan->size.width == image.width && plan->size.height == image.height &&
+                           plan->screen.width == image.width && plan->screen.height == image.height;
     const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
-    const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
-    int bits = options.bits.value_or(keepOwnBits ? ownBits : defaultBits(colours, options.adapter, carried.has_value(), options.background));
-
-    const std::string adapter = adapterAimedAt(options, {image.width, image.height}, bits);
-    const bool fittedByDefault = adapter != options.adapter;
-    // Fitted by default: 256 colours, unless --bits says otherwise.
-    if (fittedByDefault && !options.bits && bits != 1) bits = 8;
-    std::optional<Mode> mode;
-    if (!adapter.empty()) {
-        mode = modeFor(adapter, bits);
-        if (!mode)
-            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
-                           std::to_string(bits),
-                   std::nullopt;
-    }
-
-    Size size{image.width, image.height};
-    if (mode && options.resize != Resize::none) {
-        const bool larger = size.width > mode->width || size.height > mode->height;
-        if (options.resize == Resize::fit || larger)
-            size = fittedSize(image.width, image.height, *mode, options.resize == Resize::fit);
-    }
-    if (mode && (size.width > mode->width || size.height > mode->height))
-        return error = "the picture is " + sizeText(size.width, size.height) + ", larger than " +
-                       std::string(mode->name) + " (use --resize=shrink)",
-               std::nullopt;
-    if (!fitsSomeMode(size.width, size.height, bits))
-        return error = "the picture is " + sizeText(size.width, size.height) + ", larger than any mode that shows " +
-                       std::to_string(bits) + "-bit pictures (use --for to fit it to an adapter)",
-               std::nullopt;
-
-    const bool resized = size.width != image.width || size.height != image.height;
-    const Size screen = mode ? Size{mode->width, mode->height} : size;
-    const bool padded = screen.width != size.width || screen.height != size.height;
-    const Palette palette = mode ? mode->palette : bits == 1 ? Palette::mono : Palette::vgaDac;
     Made made;
-    if (ownBits && bits == ownBits && !resized && !padded && palette != Palette::ega64) {
+    if (ownBits && plan->bits == ownBits && unchanged && plan->palette != Palette::ega64) {
         made = carryOverPicture(source);
-        made.palette = palette;
-    } else if (carried && bits == 8 && !resized && !padded && palette == Palette::vgaDac) {
+        made.palette = plan->palette;
+    } else if (carried && plan->bits == 8 && unchanged && plan->palette == Palette::vgaDac) {
         made = carryOver(*source.pcx, std::move(*carried));
     } else {
-        const RgbImage fitted = resized ? resample(image, size.width, size.height) : image;
-        // Entry 0 must be the background unless the picture covers the
-        // whole of a known screen.
-        const Background background{options.background, padded || !mode};
-        IndexedImage indexed = fitColours(fitted, bits, palette, options.dither, background);
-        made.reduced = distinctColours(fitted, std::size_t(1) << (bits > 4 ? 8 : bits)).empty();
-        if (padded) {
-            const bool centre = options.place == Place::centre;
-            made.placedX = centre ? (screen.width - size.width) / 2 : 0;
-            made.placedY = centre ? (screen.height - size.height) / 2 : 0;
-            const uint8_t fill = backgroundIndex(indexed, options.background, palette);
-            indexed = placed(indexed, screen, made.placedX, made.placedY, fill);
-        }
-        const bool reduced = made.reduced;
-        const unsigned x = made.placedX, y = made.placedY;
-        made = fromIndexed(indexed, bits, palette);
-        made.reduced = reduced;
-        made.placedX = x;
-        made.placedY = y;
+        made = fittedPicture(image, *plan, options);
     }
-    made.placedWidth = size.width;
-    made.placedHeight = size.height;
-    made.fittedByDefault = fittedByDefault;
-    if (mode) made.modeName = std::string(mode->name);
+    made.placedWidth = plan->size.width;
+    made.placedHeight = plan->size.height;
+    made.fittedByDefault = plan->fittedByDefault;
+    if (plan->mode) made.modeName = std::string(plan->mode->name);
     if (!rowsFit(made, error)) return std::nullopt;
     return made;
 }

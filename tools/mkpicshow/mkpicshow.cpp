@@ -42,7 +42,12 @@ std::vector<uint8_t> hostPicshow(const Options& options) {
     return readWholeFile(options.picshow.empty() ? defaultPicshow() : options.picshow);
 }
 
+// Told on the standard output, or on the standard error when a file goes
+// to the standard output.
 void tell(const Options& options, const Made& made, std::size_t fileBytes) {
+    bool dataOnStdout = options.output == "-" || options.dump == "-";
+    for (const PreviewRequest& p : options.previews) dataOnStdout = dataOnStdout || p.png == "-";
+    std::ostream& out = dataOnStdout ? std::cerr : std::cout;
     const picture::Picture& pic = made.picture;
     std::size_t shortest = SIZE_MAX, longest = 0;
     for (std::size_t n : made.rowLengths) {
@@ -50,13 +55,13 @@ void tell(const Options& options, const Made& made, std::size_t fileBytes) {
         longest = std::max(longest, n);
     }
     const bool placed = made.placedWidth != pic.width || made.placedHeight != pic.height;
-    std::cout << (options.output == "-" ? "standard output" : options.output) << ": " << pic.width << "x" << pic.height
+    out << (options.output == "-" ? "standard output" : options.output) << ": " << pic.width << "x" << pic.height
               << ", " << pic.bitsPerPixel << " bit" << (pic.bitsPerPixel == 1 ? "" : "s")
               << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName);
     if (placed)
-        std::cout << ", the picture " << made.placedWidth << "x" << made.placedHeight << " at " << made.placedX << ","
+        out << ", the picture " << made.placedWidth << "x" << made.placedHeight << " at " << made.placedX << ","
                   << made.placedY;
-    std::cout << (made.carriedOver ? ", rows carried over" : made.reduced ? ", colours reduced" : ", colours kept")
+    out << (made.carriedOver ? ", rows carried over" : made.reduced ? ", colours reduced" : ", colours kept")
               << "; raster " << made.raster.size() << " bytes, rows of " << shortest << " to " << longest
               << " bytes; file " << fileBytes << " bytes\n";
 }

@@ -159,31 +159,38 @@ std::vector<uint8_t> pngBytes(const RgbImage& image) {
     return out;
 }
 
+namespace {
+
+// A descriptor opened here is closed on every way out.
+struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+        if (own) ::close(fd);
+    }
+};
+
+}  // namespace
+
 std::vector<uint8_t> readWholeFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "the standard input" : path;
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + name + ": " + reason(errno));
+    const Closer closer{fd, !standardInput};
     std::vector<uint8_t> bytes;
     std::size_t done = 0;
     for (;;) {
         if (bytes.size() - done < 65536) bytes.resize(std::min(bytes.size() * 2 + 65536, inputLimit + 1));
-        if (done == bytes.size()) {
-            if (!standardInput) ::close(fd);
+        if (done == bytes.size())
             throw std::runtime_error(name + " is larger than " + std::to_string(inputLimit >> 20) +
                                      " MiB, more than any picture mkpicshow takes");
-        }
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            if (!standardInput) ::close(fd);
-            throw std::runtime_error("cannot read " + name + ": " + reason(error));
-        }
+        if (n < 0) throw std::runtime_error("cannot read " + name + ": " + reason(errno));
         if (n == 0) break;
         done += std::size_t(n);
     }
-    if (!standardInput) ::close(fd);
     bytes.resize(done);
     return bytes;
 }

@@ -19,7 +19,7 @@ int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::
         return 1;
     }
     UnpackEnvironment environment;
-    environment.freeBytes = hostFreeBytes;
+    environment.freeBytes = dosFreeBytes;
     environment.extracting = [](const std::string& name) { say("Extracting " + name); };
     if (const auto fault = unpackModule(module, destination->host, environment)) {
         sayError(module.filename().string() + ": " + *fault);

@@ -7,6 +7,8 @@
 // the size it declares, and the declared sizes must fit in the free space.
 #include "unpack.h"
 
+#include "free_space.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,7 +19,6 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qiracmd {
@@ -33,23 +34,25 @@ constexpr std::size_t readBlock = 65536;
 // The end record is 22 bytes, followed by a comment of at most 65535.
 constexpr std::uintmax_t endRecordReach = 22 + 65535;
 
-// Whether the file ends in a ZIP end-of-central-directory record.
-bool hasEndRecord(const fs::path& file) {
+// The number of entries that the ZIP end-of-central-directory record at the
+// file's end gives, or nothing when the file does not end in one.
+std::optional<unsigned> endRecordEntries(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size < 22) return false;
+    if (error || size < 22) return std::nullopt;
     const std::uintmax_t start = size > endRecordReach ? size - endRecordReach : 0;
     std::ifstream in(file, std::ios::binary);
     in.seekg(std::streamoff(start));
     std::string tail(std::size_t(size - start), '\0');
-    if (!in.read(tail.data(), std::streamsize(tail.size()))) return false;
+    if (!in.read(tail.data(), std::streamsize(tail.size()))) return std::nullopt;
     // The record's comment runs to the end of the file: that tells the
     // record from the same four bytes inside a program's code.
     for (std::size_t at = tail.size() - 22 + 1; at-- > 0;) {
         const std::size_t comment = std::size_t(uint8_t(tail[at + 20]) | uint8_t(tail[at + 21]) << 8);
-        if (tail.compare(at, 4, "PK\x05\x06") == 0 && at + 22 + comment == tail.size()) return true;
+        if (tail.compare(at, 4, "PK\x05\x06") == 0 && at + 22 + comment == tail.size())
+            return unsigned(uint8_t(tail[at + 10]) | uint8_t(tail[at + 11]) << 8);
     }
-    return false;
+    return std::nullopt;
 }
 
 // Whether the file is a DOS program with nothing behind it: exactly the
@@ -88,7 +91,7 @@ std::vector<std::string> safeComponents(std::string name) {
     while (start <= name.size()) {
         const std::size_t end = std::min(name.find('/', start), name.size());
         const std::string part = name.substr(start, end - start);
-        if (part == "..") return {};
+        if (part == ".." || (part.empty() && end < name.size())) return {};  // as DOS refuses "A\\B"
         if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
@@ -267,19 +270,22 @@ bool isModuleProgram(const fs::path& file) {
     return start.rfind("MZ", 0) == 0 || start == "PK\x03\x04" || start == "PK\x05\x06";
 }
 
-std::optional<std::uintmax_t> hostFreeBytes(const fs::path& folder) {
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
-    return std::uintmax_t(info.f_bavail) * info.f_frsize;
+std::optional<std::uintmax_t> dosFreeBytes(const fs::path& folder) {
+    const DiskFreeInfo info = dos::posix::dosFreeSpace(folder);
+    if (info.sectorsPerCluster == 0xFFFF) return std::nullopt;
+    return std::uintmax_t(info.availClusters) * info.sectorsPerCluster * info.bytesPerSector;
 }
 
 std::optional<std::string> unpackModule(const fs::path& module, const fs::path& destination,
                                         const UnpackEnvironment& environment) {
-    if (!hasEndRecord(module))
+    const auto count = endRecordEntries(module);
+    if (!count)
         return isBareDosProgram(module) ? "not a module: no archive behind the DOS program"
                                          : "damaged archive: cut short";
+    if (*count == 0) return "damaged archive: no entries";
     std::vector<Entry> entries;
     if (auto fault = readDirectory(module, destination, entries)) return fault;
+    if (entries.empty()) return "damaged archive: no entries";
     if (auto fault = checkSpace(entries, destination, environment)) return fault;
     StagingFolder staging(destination);
     if (staging.path.empty()) return std::string("cannot unpack into the destination: ") + std::strerror(errno);

@@ -25,8 +25,10 @@ struct UnpackEnvironment {
 // archive lies behind it) or a bare ZIP archive, whole or damaged.
 bool isModuleProgram(const fs::path& file);
 
-// The free space an ordinary user may fill, from statvfs.
-std::optional<std::uintmax_t> hostFreeBytes(const fs::path& folder);
+// The folder's free space as the installer's drive list shows it, in DOS's
+// terms: what an ordinary user may fill, in whole clusters, just under 2 GB
+// at most, as DOS reports a large disk.
+std::optional<std::uintmax_t> dosFreeBytes(const fs::path& folder);
 
 // Unpacks `module` into `destination`, an existing folder. Nothing on
 // success; else what is wrong, such as "damaged archive: cut short", "CRC

@@ -14,12 +14,8 @@ void Bus::plug(std::unique_ptr<Card> card)
     cards_.push_back(std::move(card));
 }
 
-uint8_t Bus::read(uint32_t address)
+uint8_t Bus::readAdapterOrRom(uint32_t address)
 {
-    address &= 0xFFFFF;
-    charge(memoryCost);
-    if (address < ramBytes)
-        return ram_[address];
     if (address >= systemRomBase)
         return systemRom_[address - systemRomBase];
     uint8_t value = 0xFF;
@@ -29,14 +25,8 @@ uint8_t Bus::read(uint32_t address)
     return 0xFF;
 }
 
-void Bus::write(uint32_t address, uint8_t value)
+void Bus::writeAdapterOrRom(uint32_t address, uint8_t value)
 {
-    address &= 0xFFFFF;
-    charge(memoryCost);
-    if (address < ramBytes) {
-        ram_[address] = value;
-        return;
-    }
     if (address >= systemRomBase)
         return;  // ROM ignores writes
     for (auto& card : cards_)
@@ -47,22 +37,23 @@ void Bus::write(uint32_t address, uint8_t value)
 void Bus::writeSpan(uint32_t address, const MemorySpan& span)
 {
     charge(span.count * memoryCost);
-    for (uint32_t done = 0; done < span.count;) {
+    uint32_t done = 0;
+    // Most stores fall in one card's window.
+    const uint32_t start = address & 0xFFFFF;
+    if (start >= ramBytes && start + span.count <= systemRomBase && !cards_.empty())
+        done = cards_.front()->writeSpan(start, span);
+    while (done < span.count) {
         const uint32_t at = (address + done) & 0xFFFFF;
         const uint32_t left = span.count - done;
+        const MemorySpan rest = done == 0 ? span : span.part(done, left);
         uint32_t stored = 0;
         if (at < ramBytes) {
             stored = std::min(left, ramBytes - at);
-            const MemorySpan piece = span.part(done, stored);
-            if (piece.source)
-                std::memmove(&ram_[at], piece.source, stored);
-            else
-                for (uint32_t i = 0; i < stored; ++i)
-                    ram_[at + i] = piece[i];
+            storeBytes(&ram_[at], rest.part(0, stored));
         } else if (at >= systemRomBase) {
             stored = std::min(left, 0x100000 - at);  // ROM ignores writes
         } else {
-            const MemorySpan piece = span.part(done, std::min(left, systemRomBase - at));
+            const MemorySpan piece = at + left <= systemRomBase ? rest : rest.part(0, systemRomBase - at);
             for (auto& card : cards_)
                 if ((stored = card->writeSpan(at, piece)) != 0)
                     break;

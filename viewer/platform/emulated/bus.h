@@ -32,8 +32,21 @@ public:
     std::span<const std::unique_ptr<Card>> cards() const { return cards_; }
 
     // Physical memory, 20-bit addresses (wrapping at 1 MB like an 8088).
-    uint8_t read(uint32_t address);
-    void write(uint32_t address, uint8_t value);
+    uint8_t read(uint32_t address)
+    {
+        address &= 0xFFFFF;
+        charge(memoryCost);
+        return address < ramBytes ? ram_[address] : readAdapterOrRom(address);
+    }
+    void write(uint32_t address, uint8_t value)
+    {
+        address &= 0xFFFFF;
+        charge(memoryCost);
+        if (address < ramBytes)
+            ram_[address] = value;
+        else
+            writeAdapterOrRom(address, value);
+    }
     uint16_t readWord(uint32_t address);
     void writeWord(uint32_t address, uint16_t value);
     static uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t(segment) << 4) + offset; }
@@ -72,6 +85,8 @@ public:
     };
 
 private:
+    uint8_t readAdapterOrRom(uint32_t address);
+    void writeAdapterOrRom(uint32_t address, uint8_t value);
     Clock& clock_;
     std::vector<std::unique_ptr<Card>> cards_;
     std::vector<uint8_t> ram_;

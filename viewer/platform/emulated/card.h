@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace emu {
@@ -43,6 +44,24 @@ struct MemorySpan {
         return p;
     }
 };
+
+// The bytes of `span` into plain memory at `to` (which may overlap a copy's
+// source only below it). Short spans, the most common, go byte by byte.
+inline void storeBytes(uint8_t* to, const MemorySpan& span)
+{
+    constexpr uint32_t shortSpan = 32;
+    if (span.count <= shortSpan) {
+        for (uint32_t i = 0; i < span.count; ++i)
+            to[i] = span[i];
+    } else if (span.source) {
+        std::memmove(to, span.source, span.count);
+    } else if (uint8_t(span.pattern) == uint8_t(span.pattern >> 8)) {
+        std::memset(to, uint8_t(span.pattern), span.count);
+    } else {
+        for (uint32_t i = 0; i < span.count; ++i)
+            to[i] = span[i];
+    }
+}
 
 class Card {
 public:

@@ -14,10 +14,8 @@ void Clock::setMode(Mode mode)
         origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(emulated_);
 }
 
-Microseconds Clock::now() const
+Microseconds Clock::realNow() const
 {
-    if (mode_ == Mode::deterministic)
-        return emulated_;
     auto elapsed = std::chrono::steady_clock::now() - origin_;
     return Microseconds(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }

@@ -19,17 +19,15 @@ public:
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
 
-    Microseconds now() const;
-    // The cost of one piece of work (deterministic mode only).
-    void spend(Microseconds cost)
-    {
-        if (mode_ == Mode::deterministic)
-            emulated_ += cost;
-    }
+    Microseconds now() const { return mode_ == Mode::deterministic ? emulated_ : realNow(); }
+    // The cost of one piece of work; it counts in deterministic mode only
+    // (in real time the count is unused until the next switch of mode).
+    void spend(Microseconds cost) { emulated_ += cost; }
     // Lets time pass until `when`: jumps there, or sleeps until then.
     void waitUntil(Microseconds when);
 
 private:
+    Microseconds realNow() const;
     Mode mode_ = Mode::deterministic;
     Microseconds emulated_ = 0;
     std::chrono::steady_clock::time_point origin_{};  // wall time of emulated_ at the switch to real time

@@ -15,7 +15,6 @@ std::vector<Machine*>& liveMachines()
     static std::vector<Machine*> machines;
     return machines;
 }
-constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
 constexpr uint32_t keyboardStartOffset = 0x1E;
 constexpr uint32_t keyboardEndOffset = 0x3E;
 
@@ -112,14 +111,6 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 }
 
 // Interrupts.
-
-void Machine::boundary(uint32_t calls)
-{
-    callsSincePoll_ += calls;
-    if (callsSincePoll_ >= pollInterval)
-        poll();
-    serviceInterrupts();
-}
 
 void Machine::serviceInterrupts()
 {

@@ -187,7 +187,15 @@ private:
     void powerOn();
     // An instruction boundary: pending interrupts are taken here. `calls`
     // counts towards the next host poll (a string store counts its bytes).
-    void boundary(uint32_t calls = 1);
+    void boundary(uint32_t calls = 1)
+    {
+        callsSincePoll_ += calls;
+        if (callsSincePoll_ >= pollInterval)
+            poll();
+        if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
+            serviceInterrupts();
+    }
+    static constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
     void serviceInterrupts();
     void waitForInterrupt();  // HLT: sleeps to the next tick or scheduled key, takes it
     void tick();

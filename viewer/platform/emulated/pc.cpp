@@ -48,6 +48,10 @@ void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value)
 void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, uint32_t bytes)
 {
     boundary(bytes);
+    if (offset + bytes <= 0x10000) {
+        bus_.writeSpan(Bus::linear(segment, offset), {nullptr, pattern, bytes});
+        return;
+    }
     for (uint32_t done = 0; done < bytes;) {
         const uint32_t part = std::min(bytes - done, 0x10000u - offset);
         bus_.writeSpan(Bus::linear(segment, offset), MemorySpan{nullptr, pattern, bytes}.part(done, part));
@@ -59,6 +63,10 @@ void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, u
 void Machine::moveString(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint32_t bytes)
 {
     boundary(bytes);
+    if (dstOffset + bytes <= 0x10000 && srcOffset + bytes <= 0x10000) {
+        bus_.copy(Bus::linear(dstSegment, dstOffset), Bus::linear(srcSegment, srcOffset), bytes);
+        return;
+    }
     for (uint32_t done = 0; done < bytes;) {
         const uint32_t part = std::min({bytes - done, 0x10000u - dstOffset, 0x10000u - srcOffset});
         bus_.copy(Bus::linear(dstSegment, dstOffset), Bus::linear(srcSegment, srcOffset), part);
