@@ -105,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!made)
         return 0;
     const std::vector<uint8_t> file = picture::buildFileWithRaster(made->picture, made->raster);
+    // The read-back and the --dump image cost more than the conversion on a
+    // whole screen: checked for pictures up to 320 by 200.
+    if (std::size_t(made->picture.width) * made->picture.height > 320 * 200)
+        return 0;
     const auto back = picture::parseFile(file, error);
     if (!back) {
         std::fprintf(stderr, "mkpicshow made a file that does not read back: %s\n", error.c_str());

@@ -102,6 +102,9 @@ constexpr const char* addressSpaceLimit = "ulimit -v 1000000 && ";
 #endif
 
 TEST_F(FileTest, AnEndlessFileIsReadOnlyAsFarAsAPcsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, which ulimit -v forbids";
+#endif
     // With a gigabyte of address space, reading /dev/zero to its end would
     // fail with std::bad_alloc; it is refused after 640 KB.
     const Result run = runProgram(
