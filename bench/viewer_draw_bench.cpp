@@ -5,6 +5,7 @@
 // 1 = as fast); and the time against a plain copy of as many bytes into the
 // same video window through the same machine.
 #include "machine.h"
+#include "viewer_program.h"
 #include "picture/picture_file.h"
 #include "viewer.h"
 
@@ -122,7 +123,7 @@ void drawPicture(benchmark::State& state, const char* machineName, const char* t
         RowLoopTimer timer;
         machine->setHooks(&timer);
         machine->load(benchFile(), tail);
-        if (machine->run() != 0) {
+        if (emu::runViewerOn(*machine) != 0) {
             state.SkipWithError("the viewer did not show the picture");
             return;
         }

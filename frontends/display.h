@@ -4,6 +4,7 @@
 #pragma once
 
 #include "keystroke.h"
+#include "options.h"
 
 #include <card.h>
 
@@ -35,6 +36,8 @@ public:
 // reachable and SDL starts).
 bool windowAvailable();
 std::unique_ptr<Display> openWindow(const std::string& title, std::string& error);
-std::unique_ptr<Display> openTerminal(std::string& error);
+// Draws in the terminal with this protocol and these colours (automatic:
+// as the terminal can show them).
+std::unique_ptr<Display> openTerminal(TerminalFormat format, TerminalColours colours, std::string& error);
 
 }  // namespace picshow

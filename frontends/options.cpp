@@ -2,15 +2,89 @@
 
 #include "pc_keyboard.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 
 namespace picshow {
 namespace {
 
-bool takeValue(std::string_view arg, std::string_view name, std::string_view& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = arg.substr(name.size() + 1);
-    return true;
+// Values of getopt_long for the options without a short form.
+enum LongOnly : int { picture = 256, machine, display, keys, format, colors, version };
+
+// '+': the options end at the first argument that is none (a DOS switch
+// such as /W05, or ?); ':': a missing value is reported as such.
+constexpr char shortOptions[] = "+:h";
+
+// clang-format off
+constexpr option longOptions[] = {
+    {"picture", required_argument, nullptr, picture},
+    {"machine", required_argument, nullptr, machine},
+    {"display", required_argument, nullptr, display},
+    {"keys",    required_argument, nullptr, keys},
+    {"format",  required_argument, nullptr, format},
+    {"colors",  required_argument, nullptr, colors},
+    {"help",    no_argument,       nullptr, 'h'},
+    {"version", no_argument,       nullptr, version},
+    {nullptr,   0,                 nullptr, 0},
+};
+// clang-format on
+
+template <typename Value>
+struct Name {
+    std::string_view name;
+    Value value;
+};
+
+// clang-format off
+constexpr Name<DisplayKind> displayNames[] = {
+    {"auto",     DisplayKind::automatic},
+    {"window",   DisplayKind::window},
+    {"terminal", DisplayKind::terminal},
+    {"none",     DisplayKind::none},
+};
+
+constexpr Name<TerminalFormat> formatNames[] = {
+    {"auto",    TerminalFormat::automatic},
+    {"symbols", TerminalFormat::symbols},
+    {"sixels",  TerminalFormat::sixels},
+    {"kitty",   TerminalFormat::kitty},
+    {"iterm",   TerminalFormat::iterm},
+};
+
+constexpr Name<TerminalColours> colourNames[] = {
+    {"auto", TerminalColours::automatic},
+    {"full", TerminalColours::full},
+    {"256",  TerminalColours::indexed256},
+    {"240",  TerminalColours::indexed240},
+    {"16",   TerminalColours::indexed16},
+    {"16/8", TerminalColours::indexed16_8},
+    {"8",    TerminalColours::indexed8},
+    {"2",    TerminalColours::two},
+    {"none", TerminalColours::none},
+};
+// clang-format on
+
+template <typename Value, std::size_t count>
+std::string listNames(const Name<Value> (&names)[count]) {
+    std::string text;
+    for (const auto& entry : names) {
+        if (!text.empty()) text += ", ";
+        text += entry.name;
+    }
+    return text;
+}
+
+template <typename Value, std::size_t count>
+bool lookUp(const Name<Value> (&names)[count], std::string_view option, std::string_view value, Value& out,
+            std::string& error) {
+    for (const auto& entry : names)
+        if (entry.name == value) {
+            out = entry.value;
+            return true;
+        }
+    error = "unknown " + std::string(option) + " '" + std::string(value) + "' (" + listNames(names) + ")";
+    return false;
 }
 
 std::string joinNames(std::span<const std::string_view> names) {
@@ -23,21 +97,6 @@ std::string joinNames(std::span<const std::string_view> names) {
 }
 
 bool parseDisplay(std::string_view value, Options& options, std::string& error) {
-    struct Choice {
-        std::string_view name;
-        DisplayKind kind;
-    };
-    static constexpr Choice choices[] = {
-        {"auto", DisplayKind::automatic},
-        {"window", DisplayKind::window},
-        {"terminal", DisplayKind::terminal},
-        {"none", DisplayKind::none},
-    };
-    for (const Choice& choice : choices)
-        if (value == choice.name) {
-            options.display = choice.kind;
-            return true;
-        }
     if (value.starts_with("png:")) {
         options.pngPath = value.substr(4);
         if (options.pngPath.empty()) {
@@ -47,42 +106,63 @@ bool parseDisplay(std::string_view value, Options& options, std::string& error) 
         options.display = DisplayKind::png;
         return true;
     }
+    if (lookUp(displayNames, "display", value, options.display, error)) return true;
     error = "unknown display '" + std::string(value) + "' (auto, window, terminal, png:PATH or none)";
     return false;
 }
 
-// One host option; false with `error` set when it is bad.
-bool parseOption(std::string_view arg, std::span<const std::string_view> machines, Options& options,
-                 std::string& error) {
-    std::string_view value;
-    if (arg == "--help") {
+// One option with its value; false with `error` set when it is bad.
+bool takeOption(int code, std::string_view value, std::span<const std::string_view> machines, Options& options,
+                std::string& error) {
+    switch (code) {
+    case 'h':
         options.help = true;
-    } else if (takeValue(arg, "--picture", value)) {
+        return true;
+    case version:
+        options.version = true;
+        return true;
+    case picture:
         if (value.empty()) {
-            error = "--picture= needs a file name";
+            error = "--picture needs a file name";
             return false;
         }
         options.picture = std::string(value);
-    } else if (takeValue(arg, "--machine", value)) {
+        return true;
+    case machine:
         if (std::find(machines.begin(), machines.end(), value) == machines.end()) {
             error = "unknown machine '" + std::string(value) + "'; the machines are: " + joinNames(machines);
             return false;
         }
         options.machine = std::string(value);
-    } else if (takeValue(arg, "--display", value)) {
+        return true;
+    case display:
         return parseDisplay(value, options, error);
-    } else if (takeValue(arg, "--keys", value)) {
-        auto keys = parseKeyList(value, error);
-        if (!keys) return false;
-        options.keys = std::move(*keys);
-    } else if (arg == "--picture" || arg == "--machine" || arg == "--display" || arg == "--keys") {
-        error = "option " + std::string(arg) + " needs a value: " + std::string(arg) + "=...";
-        return false;
-    } else {
-        error = "unknown option '" + std::string(arg) + "' (try --help)";
-        return false;
+    case keys: {
+        auto list = parseKeyList(value, error);
+        if (!list) return false;
+        options.keys = std::move(*list);
+        return true;
     }
-    return true;
+    case format:
+        return lookUp(formatNames, "format", value, options.format, error);
+    case colors:
+        return lookUp(colourNames, "colour mode", value, options.colours, error);
+    }
+    return false;
+}
+
+// getopt_long's own complaint, in the form of this program's messages.
+std::string getoptError(int code, std::string_view argument) {
+    const std::string quoted = "'" + std::string(argument.substr(0, argument.find('='))) + "'";
+    if (code == ':') return "option " + quoted + " needs a value";
+    if (argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
+        const std::string_view name = argument.substr(2, argument.find('=') - 2);
+        for (const option& entry : longOptions)
+            if (entry.name && std::string_view(entry.name).starts_with(name) && entry.has_arg == no_argument)
+                return "option " + quoted + " takes no value";
+    }
+    if (!argument.starts_with("--")) return "unknown option " + quoted + " (DOS switches begin with /)";
+    return "unknown option " + quoted;
 }
 
 }  // namespace
@@ -112,17 +192,31 @@ std::optional<std::vector<BiosKey>> parseKeyList(std::string_view list, std::str
 
 ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<const std::string_view> machines) {
     ParsedOptions result;
-    std::size_t i = 0;
-    for (; i < args.size() && args[i].starts_with("--"); ++i) {
-        if (args[i] == "--") {
-            ++i;
-            break;
+    // getopt_long wants a C argument vector that it may permute (with '+'
+    // it does not); the strings live in `storage`.
+    std::vector<std::string> storage{"picshow"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = int(storage.size());
+
+    optind = 0;  // GNU: start afresh, whatever an earlier parse left
+    opterr = 0;  // the messages are this program's own
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr);
+        if (code == -1) break;
+        if (code == '?' || code == ':') {
+            const int at = std::min(std::max(previous, optind - 1), argc - 1);
+            result.error = getoptError(code, storage[std::size_t(at)]);
+            return result;
         }
-        if (!parseOption(args[i], machines, result.options, result.error)) return result;
+        if (!takeOption(code, optarg ? optarg : "", machines, result.options, result.error)) return result;
     }
-    for (; i < args.size(); ++i) {
+    for (int i = optind; i < argc; ++i) {
         result.options.commandTail += ' ';
-        result.options.commandTail += args[i];
+        result.options.commandTail += storage[std::size_t(i)];
     }
     if (result.options.commandTail.size() > maxCommandTail)
         result.error = "the DOS command line holds at most " + std::to_string(maxCommandTail) + " characters";
@@ -130,42 +224,52 @@ ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<con
 }
 
 std::string usageText(std::string_view programName, std::span<const std::string_view> machines) {
-    std::string text = "Usage: " + std::string(programName) +
-                       " [--picture=FILE] [--machine=NAME] [--display=KIND] [--keys=LIST] [--] [SWITCH ...]\n";
+    const std::string program(programName);
+    std::string text = "Usage: " + program + " [OPTION]... [--] [SWITCH]...\n";
     text +=
-        "Shows the self-displaying picture on an emulated PC. Leading arguments that begin with\n"
-        "\"--\" are options of this program (up to a lone \"--\"); the rest form the DOS command\n"
-        "line that the viewer reads its switches from (/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI\n"
-        "/TNG /VER /DIS /Wnn /KEY /FAD and ?; \"" +
-        std::string(programName) +
-        " ?\" lists them).\n"
+        "Shows the self-displaying picture on an emulated PC. The options of this program\n"
+        "come first; they end at the first argument that is not one (a DOS switch begins\n"
+        "with /) or at a lone \"--\". The rest form the DOS command line that the viewer\n"
+        "reads its switches from (/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI /TNG /VER /DIS\n"
+        "/Wnn /KEY /FAD and ?; \"" + program + " ?\" lists them).\n"
         "\n"
-        "  --picture=FILE   show FILE, a self-displaying picture (a DOS picshow file will do);\n"
-        "                   default: the picture carried by this program\n"
-        "  --machine=NAME   the emulated display hardware, default vga; one of:\n"
-        "                   " +
-        joinNames(machines) +
-        "\n"
-        "  --display=KIND   auto (default): a window when a graphical display is reachable\n"
-        "                   (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set), else the\n"
-        "                   terminal when standard output is one, else none;\n"
-        "                   window: an SDL window; terminal: drawn in this terminal;\n"
-        "                   png:PATH: the screen as it stands when the wait begins, written\n"
-        "                   to PATH; none: no picture shown\n"
-        "  --keys=LIST      keys already typed when the program starts, separated by commas:\n"
-        "                   a single character stands for itself; names: enter, esc, space,\n"
-        "                   tab, backspace, comma, f1 to f12, up, down, left, right, home,\n"
-        "                   end, pgup, pgdn, ins, del\n"
-        "  --help           show this text and exit\n"
+        "      --picture=FILE  show FILE, a self-displaying picture (a DOS picshow file will\n"
+        "                      do); default: the picture carried by this program\n"
+        "      --machine=NAME  the emulated display hardware, default vga; one of:\n"
+        "                      " + joinNames(machines) + "\n"
+        "      --display=KIND  auto (default): a window when a graphical display is\n"
+        "                      reachable (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set),\n"
+        "                      else the terminal when standard output is one, else none;\n"
+        "                      window: an SDL window; terminal: drawn in this terminal;\n"
+        "                      png:PATH: the screen as it stands when the wait begins,\n"
+        "                      written to PATH; none: no picture shown\n"
+        "      --keys=LIST     keys already typed when the program starts, separated by\n"
+        "                      commas: a single character stands for itself; names: enter,\n"
+        "                      esc, space, tab, backspace, comma, f1 to f12, up, down, left,\n"
+        "                      right, home, end, pgup, pgdn, ins, del\n"
+        "      --format=FORMAT how the terminal draws: " + listNames(formatNames) + ";\n"
+        "                      auto (default): kitty, iTerm2 or sixel graphics when the\n"
+        "                      environment names a terminal that has them and the terminal\n"
+        "                      confirms it when asked, else symbols\n"
+        "      --colors=MODE   the colours of the symbols: " + listNames(colourNames) + ";\n"
+        "                      auto (default): full where COLORTERM or the terminal's\n"
+        "                      description says so, else as many as the description gives\n"
+        "  -h, --help          show this text and exit\n"
+        "      --version       show the version and exit\n"
+        "An option's value follows its name after \"=\" or as the next argument.\n"
         "\n"
         "When the wait needs a key and none can come (no window or terminal to type in, or\n"
         "the --keys list used up), the viewer is handed Esc, so the run never hangs.\n"
+        "Ctrl-C is the key it is on the PC (character code 3) while a key ends the wait;\n"
+        "during a timed wait without /KEY, where the viewer takes no key, Ctrl-C ends\n"
+        "this program with the terminal restored and status 130.\n"
         "\n"
         "Exit status: the viewer's exit code: 0 help, version or a wait that ended without a\n"
         "key; 1 no graphics card; 2 the picture does not suit the card; otherwise the\n"
         "character code of the key that ended the wait (0 for function and cursor keys).\n"
         "Errors of this program (bad options, a picture file that cannot be read, a display\n"
-        "that cannot be opened) give a message on standard error and status 2.\n";
+        "that cannot be opened) give a message on standard error and status 2; Ctrl-C\n"
+        "outside a keyed wait gives 130.\n";
     return text;
 }
 

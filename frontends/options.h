@@ -1,5 +1,6 @@
-// The host program's command line: leading "--" options for picshow itself,
-// then the DOS command tail that the viewer scans for its switches.
+// The host program's command line: leading options for picshow itself (up
+// to the first argument that is none, or a lone "--"), then the DOS command
+// tail that the viewer scans for its switches.
 #pragma once
 
 #include "keystroke.h"
@@ -14,13 +15,22 @@ namespace picshow {
 
 enum class DisplayKind { automatic, window, terminal, png, none };
 
+// How the terminal display draws: the graphics protocol, and the colours of
+// the symbols (the names are those of the chafa command's --format and
+// --colors).
+enum class TerminalFormat { automatic, symbols, sixels, kitty, iterm };
+enum class TerminalColours { automatic, full, indexed256, indexed240, indexed16, indexed16_8, indexed8, two, none };
+
 struct Options {
     std::optional<std::string> picture;  // --picture=FILE
     std::string machine = "vga";         // --machine=NAME
     DisplayKind display = DisplayKind::automatic;
     std::string pngPath;                 // --display=png:PATH
     std::vector<BiosKey> keys;           // --keys=LIST
+    TerminalFormat format = TerminalFormat::automatic;     // --format=FORMAT
+    TerminalColours colours = TerminalColours::automatic;  // --colors=MODE
     bool help = false;
+    bool version = false;
     std::string commandTail;             // as DOS keeps it: one blank, then the arguments joined by blanks
 };
 
@@ -32,7 +42,8 @@ struct ParsedOptions {
 // The longest command tail that DOS can hold (127 bytes before the CR).
 constexpr std::size_t maxCommandTail = 126;
 
-// `machines` are the names --machine accepts.
+// `args` without the program name; `machines` are the names --machine
+// accepts.
 ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<const std::string_view> machines);
 
 // --keys=LIST: keystrokes separated by commas; one character stands for

@@ -1,9 +1,12 @@
 #include "picture_source.h"
 
+#include <machine.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 extern const unsigned char picshowDeliveredPicture[];
@@ -13,19 +16,65 @@ extern const std::size_t picshowDeliveredPictureSize;
 namespace picshow {
 namespace {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + (errno ? std::strerror(errno) : "cannot be opened");
+// Where DOS loads the program: from its segment up to the end of the PC's
+// 640 KB of memory.
+const std::size_t loadRoom = emu::Bus::ramBytes - emu::Bus::linear(emu::Machine::programSegment, 0);
+
+uint16_t word(std::span<const uint8_t> bytes, std::size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~FileDescriptor() {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Up to `limit` + 1 bytes of the file: one more than a picture may have,
+// so that a longer file (or an endless one, such as a device) is known to
+// be too long without reading it all.
+std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_t limit, std::string& error) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status{};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0) {
+        error = path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": " + (errno ? std::strerror(errno) : "read error");
+    if (S_ISDIR(status.st_mode)) {
+        error = path + ": is a directory, not a picture file";
         return std::nullopt;
     }
+    const std::size_t wanted = limit + 1;
+    std::vector<uint8_t> bytes(S_ISREG(status.st_mode) ? std::min(std::size_t(status.st_size), wanted) : wanted);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() == wanted) break;
+            bytes.resize(std::min(wanted, bytes.size() * 2 + 4096));  // a regular file that grew
+        }
+        const ssize_t n = read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
     return bytes;
+}
+
+std::string tooLarge(std::size_t bytes) {
+    return "picture too large for a PC's memory (" + std::to_string(bytes) + " bytes to load, " +
+           std::to_string(loadRoom) + " free below 640 KB)";
 }
 
 }  // namespace
@@ -35,12 +84,26 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
         return "too short for a self-displaying picture (" + std::to_string(bytes.size()) + " bytes, at least " +
                std::to_string(minimumPictureFile) + ")";
     if (bytes[0] != 'M' || bytes[1] != 'Z') return "not a self-displaying picture (no \"MZ\" executable header)";
+    // The load image as DOS takes it: the file's length by the header's page
+    // counts, less the header.
+    const std::size_t lastPage = word(bytes, 2), pages = word(bytes, 4);
+    const std::size_t headerBytes = std::size_t(word(bytes, 8)) * 16;
+    const long long declared = (long long)(pages * 512) - (lastPage ? 512 - (long long)lastPage : 0);
+    const std::size_t fileBytes = declared < 0 ? bytes.size() : std::min(std::size_t(declared), bytes.size());
+    if (headerBytes < 0x1C || headerBytes > fileBytes ||
+        word(bytes, 0x18) + 4u * word(bytes, 6) > bytes.size())
+        return "damaged executable header (sizes or relocations outside the file)";
+    if (fileBytes - headerBytes > loadRoom) return tooLarge(fileBytes - headerBytes);
     return std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error) {
-    auto bytes = readWholeFile(path, error);
+    auto bytes = readUpTo(path, largestPictureFile, error);
     if (!bytes) return std::nullopt;
+    if (bytes->size() > largestPictureFile) {
+        error = path + ": larger than a PC's 640 KB of memory, so no picture it can show";
+        return std::nullopt;
+    }
     if (const auto problem = pictureProblem(*bytes)) {
         error = path + ": " + *problem;
         return std::nullopt;
@@ -49,13 +112,13 @@ std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std
 }
 
 std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const auto size = std::size_t(in.tellg());
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status{};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const auto size = std::size_t(status.st_size);
     if (size < trailerBytes) return std::nullopt;
     uint8_t trailer[trailerBytes];
-    in.seekg(std::streamoff(size - trailerBytes));
-    if (!in.read(reinterpret_cast<char*>(trailer), trailerBytes)) return std::nullopt;
+    if (pread(file.get(), trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes)) return std::nullopt;
     if (std::memcmp(trailer + 4, trailerMagic, 8) != 0) return std::nullopt;
     const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
                                std::size_t(trailer[2]) << 16 | std::size_t(trailer[3]) << 24;
@@ -63,9 +126,12 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
         error = path + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
         return std::nullopt;
     }
+    if (length > largestPictureFile) {
+        error = path + ": carried picture larger than a PC's 640 KB of memory (" + std::to_string(length) + " bytes)";
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(length);
-    in.seekg(std::streamoff(size - trailerBytes - length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length))) {
+    if (pread(file.get(), bytes.data(), length, off_t(size - trailerBytes - length)) != off_t(length)) {
         error = path + ": cannot read the carried picture";
         return std::nullopt;
     }

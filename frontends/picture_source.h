@@ -14,13 +14,19 @@ namespace picshow {
 // The smallest file that holds the layout up to the raster's start: the
 // 64-byte executable header and 2420h image bytes.
 constexpr std::size_t minimumPictureFile = 64 + 0x2420;
+// The most that is read of a picture file: a PC's 640 KB of memory. DOS
+// loads less than that (the room above its own data), which the file's
+// header then tells; a longer file, or one without end such as a device,
+// cannot be a picture it shows.
+constexpr std::size_t largestPictureFile = 640 * 1024;
 
 // The trailer behind an executable that carries a picture:
 // [picture file][uint32 LE length of it]["QIRAPICT"].
 constexpr char trailerMagic[] = "QIRAPICT";
 constexpr std::size_t trailerBytes = 4 + 8;
 
-// Checks that `bytes` can be a self-displaying picture; the reason when not.
+// Checks that `bytes` can be a self-displaying picture that DOS loads into a
+// PC's memory; the reason when not.
 std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes);
 
 // Reads a picture file; on failure a one-line reason naming the file.

@@ -1,4 +1,7 @@
-// The emulated screen as a PNG file: 8-bit RGB at the mode's own resolution.
+// The emulated screen as a PNG file at the mode's own resolution: indexed
+// colour with a palette of the colours on the screen (a PC mode shows at most
+// 256), in as few bits a pixel as they need. The file at the path is
+// replaced whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +10,8 @@
 
 namespace picshow {
 
-// `pixels` are 0xRRGGBB, top row first. False with `error` set on failure.
+// `pixels` are 0xRRGGBB, top row first. False with `error` set on failure
+// ("PATH: reason"), the file at PATH then left as it was.
 bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error);
 
 }  // namespace picshow

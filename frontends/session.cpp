@@ -2,6 +2,7 @@
 
 #include "png_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,13 @@ constexpr auto eventInterval = std::chrono::milliseconds(10);
 constexpr auto paletteStep = std::chrono::microseconds(1'000'000 / 256);
 // Behind by more than this, the pace starts afresh instead of catching up.
 constexpr auto paceSlack = std::chrono::milliseconds(50);
+// The post code of the step after the wait.
+constexpr uint8_t waitEnds = 9;
+// A wait that takes keys reads one within a timer tick (55 ms): a Ctrl-C
+// still unread this long after the wait began is one the viewer ignores.
+constexpr auto ignoredKeyTime = std::chrono::milliseconds(250);
+// Ctrl-C as the BIOS hands it over.
+constexpr BiosKey ctrlC{0x03, 0x2E};
 
 emu::Keystroke toMachine(BiosKey key) { return {key.character, key.scanCode}; }
 
@@ -57,7 +65,10 @@ void Session::topUpKeys(emu::Machine& machine) {
 }
 
 void Session::typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys) {
-    for (BiosKey key : keys) laterKeys_.push_back(key);
+    for (BiosKey key : keys) {
+        laterKeys_.push_back(key);
+        if (key == ctrlC && !ctrlCTyped_) ctrlCTyped_ = Clock::now();
+    }
     keys.clear();
     topUpKeys(machine);
 }
@@ -73,7 +84,10 @@ void Session::print(std::string_view text) {
 }
 
 void Session::postCode(uint8_t code, emu::Machine& machine) {
+    if (code == waitEnds) inWait_ = false;
     if (code != waitBegins) return;
+    inWait_ = true;
+    waitBegan_ = Clock::now();
     if (kind_ == DisplayKind::png && !captured_) {
         captured_ = true;
         const emu::Frame frame = machine.screen();
@@ -89,7 +103,7 @@ bool Session::openDisplay() {
     if (kind_ == DisplayKind::automatic) kind_ = resolveDisplay(kind_);
     std::string error;
     if (kind_ == DisplayKind::window) display_ = openWindow(title_, error);
-    if (kind_ == DisplayKind::terminal) display_ = openTerminal(error);
+    if (kind_ == DisplayKind::terminal) display_ = openTerminal(options_.format, options_.colours, error);
     if (!display_ && interactive()) {
         report(error);
         kind_ = DisplayKind::none;
@@ -120,8 +134,22 @@ void Session::refresh(emu::Machine& machine, bool force) {
     if (display_) nextFrame_ = Clock::now() + display_->frameInterval();
 }
 
+// Ctrl-C typed from the terminal or window: the keystroke 3 wherever the
+// viewer reads keys; left unread during the wait, the viewer takes no key
+// there, and Ctrl-C ends the program.
+void Session::checkInterrupt(emu::Machine& machine) {
+    if (!ctrlCTyped_) return;
+    if (machine.keysWaiting() == 0 && laterKeys_.empty()) {
+        ctrlCTyped_.reset();  // read: it was a key
+        return;
+    }
+    if (!inWait_) return;
+    if (Clock::now() - std::max(*ctrlCTyped_, waitBegan_) >= ignoredKeyTime) throw Interrupted{};
+}
+
 void Session::poll(emu::Machine& machine) {
     topUpKeys(machine);
+    checkInterrupt(machine);
     if (!interactive() && kind_ != DisplayKind::automatic) return;
     refresh(machine, false);
     if (!display_) return;
@@ -161,6 +189,11 @@ void Session::retraceWait(emu::Machine& machine) {
     std::this_thread::sleep_until(nextStep_);
     nextStep_ += paletteStep;
     poll(machine);
+}
+
+void Session::abandon() {
+    if (display_) display_->textMode();
+    display_.reset();
 }
 
 void Session::finish(emu::Machine& machine) {

@@ -12,12 +12,20 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace picshow {
 
+// The status of a program that Ctrl-C (SIGINT) ended, as shells give it.
+constexpr int interruptedStatus = 130;
+
 class Session final : public emu::HostHooks {
 public:
+    // Thrown out of the machine's run when Ctrl-C was typed where the viewer
+    // takes no key (a timed wait without /KEY).
+    struct Interrupted {};
+
     // The display that a run with these options uses once the viewer sets a
     // graphics mode (automatic resolved: window, terminal or none).
     Session(const Options& options, std::string title);
@@ -29,6 +37,8 @@ public:
     // After the run: the display given back, the last picture left in the
     // terminal when the viewer stayed in graphics.
     void finish(emu::Machine& machine);
+    // After an interrupted run: the display given back as it was.
+    void abandon();
     // A host error happened during the run (the PNG could not be written,
     // the display could not be opened); it has been reported.
     bool failed() const { return failed_; }
@@ -47,6 +57,7 @@ private:
     void typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys);
     void topUpKeys(emu::Machine& machine);
     void report(const std::string& error);
+    void checkInterrupt(emu::Machine& machine);
 
     Options options_;
     std::string title_;
@@ -61,6 +72,9 @@ private:
     bool failed_ = false;
     bool captured_ = false;
     bool closedSeen_ = false;
+    bool inWait_ = false;                          // between the post codes of the wait and the step after it
+    Clock::time_point waitBegan_{};
+    std::optional<Clock::time_point> ctrlCTyped_;  // a Ctrl-C keystroke not yet read by the viewer
 };
 
 // The display that `automatic` stands for here.

@@ -1,10 +1,16 @@
 // The emulated monitor drawn in the terminal with chafa: kitty, iTerm2 or
 // sixel graphics where the terminal has them, else Unicode block symbols in
-// true colour; 4:3 and as large as the terminal allows; redrawn no faster
-// than the terminal takes it. Keys are read raw and decoded.
+// as many colours as the terminal shows; 4:3 and as large as the terminal
+// allows; redrawn no faster than the terminal takes it. Keys are read raw
+// and decoded.
 #include "display.h"
+#include "terminal_capabilities.h"
 #include "terminal_keys.h"
-#include "terminal_state.h"
+
+#include <host/terminal/output.h>
+#include <host/terminal/query.h>
+#include <host/terminal/raw_mode.h>
+#include <host/terminal/terminfo.h>
 
 #include <chafa.h>
 
@@ -14,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 extern char** environ;
@@ -23,12 +28,18 @@ namespace picshow {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace term = host::terminal;
 
-// How long the terminal stays silent after an Esc before it counts as the
-// Esc key and not the start of a key's sequence.
-constexpr auto escapePause = std::chrono::milliseconds(60);
 // The fastest redraw pace; a slow terminal sets a slower one.
 constexpr auto fastestRedraw = std::chrono::milliseconds(33);
+// The most the display writes in a second, whatever the protocol: a fade
+// (a second each way) stays within about 10 MB, and the frames that would
+// exceed it are dropped for the latest one.
+constexpr double bytesPerSecond = 4'000'000;
+// How long the terminal has to answer the queries.
+constexpr auto answerTime = std::chrono::milliseconds(100);
+// Erases anything a terminal that does not know a query showed of it.
+constexpr std::string_view clearScreen = "\x1b[2J\x1b[H";
 
 struct Geometry {
     int columns = 80, rows = 24;
@@ -49,75 +60,142 @@ Geometry terminalGeometry(int fd) {
     return geometry;
 }
 
-ChafaPixelMode pixelModeFor(const ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return CHAFA_PIXEL_MODE_KITTY;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return CHAFA_PIXEL_MODE_ITERM2;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
-    return CHAFA_PIXEL_MODE_SYMBOLS;
+// clang-format off
+constexpr struct {
+    TerminalColours colours;
+    ChafaCanvasMode mode;
+} canvasModes[] = {
+    {TerminalColours::full,        CHAFA_CANVAS_MODE_TRUECOLOR},
+    {TerminalColours::indexed256,  CHAFA_CANVAS_MODE_INDEXED_256},
+    {TerminalColours::indexed240,  CHAFA_CANVAS_MODE_INDEXED_240},
+    {TerminalColours::indexed16,   CHAFA_CANVAS_MODE_INDEXED_16},
+    {TerminalColours::indexed16_8, CHAFA_CANVAS_MODE_INDEXED_16_8},
+    {TerminalColours::indexed8,    CHAFA_CANVAS_MODE_INDEXED_8},
+    {TerminalColours::two,         CHAFA_CANVAS_MODE_FGBG_BGFG},
+    {TerminalColours::none,        CHAFA_CANVAS_MODE_FGBG},
+};
+
+// Each protocol's pixel mode, the sequence that shows a terminal has it, and
+// an environment under which chafa's database gives that sequence.
+constexpr struct {
+    TerminalFormat format;
+    ChafaPixelMode mode;
+    ChafaTermSeq begins;
+    const char* environment;
+} pixelModes[] = {
+    {TerminalFormat::symbols, CHAFA_PIXEL_MODE_SYMBOLS, CHAFA_TERM_SEQ_SET_COLOR_FG_DIRECT,             "TERM=xterm-256color"},
+    {TerminalFormat::sixels,  CHAFA_PIXEL_MODE_SIXELS,  CHAFA_TERM_SEQ_BEGIN_SIXELS,                    "TERM=mlterm"},
+    {TerminalFormat::kitty,   CHAFA_PIXEL_MODE_KITTY,   CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,  "TERM=xterm-kitty"},
+    {TerminalFormat::iterm,   CHAFA_PIXEL_MODE_ITERM2,  CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE,              "TERM_PROGRAM=iTerm.app"},
+};
+// clang-format on
+
+ChafaCanvasMode canvasModeFor(TerminalColours colours) {
+    for (const auto& entry : canvasModes)
+        if (entry.colours == colours) return entry.mode;
+    return CHAFA_CANVAS_MODE_INDEXED_240;
 }
 
-void writeAll(int fd, const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        length -= std::size_t(n);
-    }
+const auto& pixelModeEntry(TerminalFormat format) {
+    for (const auto& entry : pixelModes)
+        if (entry.format == format) return entry;
+    return pixelModes[0];
+}
+
+// What chafa's database has for a terminal under another environment.
+ChafaTermInfo* termInfoFor(const char* variable) {
+    char* environment[] = {const_cast<char*>(variable), nullptr};
+    return chafa_term_db_detect(chafa_term_db_get_default(), environment);
+}
+
+ProtocolHints hintsFrom(const ChafaTermInfo* info, const Environment& environment) {
+    return {.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) ||
+                     !environment.get("KITTY_WINDOW_ID").empty(),
+            .iterm = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE) != FALSE,
+            .sixels = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS) != FALSE};
 }
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(int input, bool ownsInput)
-        : input_(input), ownsInput_(ownsInput), state_(input, STDOUT_FILENO) {
-        ChafaTermDb* db = chafa_term_db_get_default();
-        termInfo_ = chafa_term_db_detect(db, environ);
-        pixelMode_ = pixelModeFor(termInfo_);
+    TerminalDisplay(int input, bool ownsInput, TerminalFormat format, TerminalColours colours)
+        : input_(input),
+          ownsInput_(ownsInput),
+          raw_(input, STDOUT_FILENO,
+               {.signalKeys = false, .blockingRead = false, .enterSequence = term::alternateScreen,
+                .leaveSequence = term::mainScreen}) {
+        const Environment environment = Environment::current();
+        termInfo_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+        if (format == TerminalFormat::automatic && raw_.ok()) {
+            const term::Answers answers = term::ask(input_, STDOUT_FILENO, true, answerTime);
+            term::writeAll(STDOUT_FILENO, clearScreen);
+            for (char byte : answers.other) decoder_.feed(uint8_t(byte));  // keys typed meanwhile
+            unanswered_ = !answers.answered;
+            format = chooseFormat(hintsFrom(termInfo_, environment), answers);
+        }
+        const auto& pixel = pixelModeEntry(format);
+        pixelMode_ = pixel.mode;
+        // Graphics carry their own colours: as many as the protocol takes.
+        if (colours == TerminalColours::automatic)
+            colours = pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS
+                          ? chooseColours(environment, term::describe(environment.get("TERM")))
+                          : TerminalColours::full;
+        canvasMode_ = canvasModeFor(colours);
+        // The sequences of the chosen protocol and colours, where the
+        // environment's entry lacks them (a protocol or colour mode that the
+        // terminal confirmed or the user asked for).
+        if (!chafa_term_info_have_seq(termInfo_, pixel.begins)) supplement(pixel.environment);
+        supplement("TERM=xterm-256color");
         geometry_ = terminalGeometry(STDOUT_FILENO);
     }
 
     ~TerminalDisplay() override {
-        state_.restore();
+        giveBack();
+        if (canvas_) chafa_canvas_unref(canvas_);
         if (termInfo_) chafa_term_info_unref(termInfo_);
         if (ownsInput_) close(input_);
     }
 
-    bool ok() const { return state_.ok(); }
+    bool ok() const { return raw_.ok(); }
 
     void present(const emu::Frame& frame) override {
-        if (TerminalState::resized()) {
+        if (term::RawMode::resized()) {
             geometry_ = terminalGeometry(STDOUT_FILENO);
-            writeAll(STDOUT_FILENO, "\x1b[2J", 4);
+            term::writeAll(STDOUT_FILENO, "\x1b[2J");
             last_.pixels.clear();
         }
         if (frame.width <= 0 || frame.height <= 0) return;
         if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) return;
         const auto now = Clock::now();
         if (now < nextDraw_) {
-            pendingFrame_ = frame;  // drawn by the next call that may draw
+            pendingFrame_ = frame;  // drawn by the next call that may draw; an older one is dropped
             return;
         }
-        draw(frame, true);
+        const std::size_t bytes = draw(frame, true);
         const auto took = Clock::now() - now;
-        nextDraw_ = Clock::now() + std::max<Clock::duration>(fastestRedraw, took);
+        const auto drain = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bytes) / bytesPerSecond));
+        nextDraw_ = Clock::now() + std::max<Clock::duration>({fastestRedraw, took, drain});
         last_ = frame;
         pendingFrame_.reset();
     }
 
     void textMode() override {
-        // A frame still waiting for its turn belongs to the graphics screen
-        // just left: drawn now, it would land on the terminal's own screen.
-        pendingFrame_.reset();
-        state_.restore();
+        // A frame still waiting for its turn (the whole picture, when a key
+        // typed ahead ended the wait at once) is drawn on the graphics screen
+        // before it is left, never on the terminal's own screen.
+        if (pendingFrame_) {
+            draw(*pendingFrame_, true);
+            pendingFrame_.reset();
+        }
+        giveBack();
     }
 
     void leaveGraphics(const emu::Frame& last) override {
         // The picture stays on the terminal's own screen, the prompt below it.
         pendingFrame_.reset();
-        state_.restore();
+        giveBack();
         if (last.width > 0 && last.height > 0) {
             draw(last, false);
-            writeAll(STDOUT_FILENO, "\n", 1);
+            term::writeAll(STDOUT_FILENO, "\n");
         }
     }
 
@@ -128,7 +206,7 @@ public:
             present(frame);
         }
         auto wait = timeout;
-        if (decoder_.pending()) wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(escapePause));
+        if (decoder_.pending()) wait = std::min(wait, term::escapePause);
         pollfd descriptor{input_, POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, int(wait.count()));
         if (ready > 0 && (descriptor.revents & POLLIN)) {
@@ -143,7 +221,7 @@ public:
         } else if (ready > 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL))) {
             closed_ = true;
         }
-        if (decoder_.pending() && Clock::now() - lastByte_ >= escapePause) decoder_.pauseElapsed();
+        if (decoder_.pending() && Clock::now() - lastByte_ >= term::escapePause) decoder_.pauseElapsed();
         while (const auto key = decoder_.next()) keys.push_back(*key);
     }
 
@@ -154,21 +232,37 @@ public:
     }
 
 private:
-    // Draws `frame` at the top left of a 4:3 area as large as the terminal
-    // (less one row, so that nothing scrolls), centred; or, off the
-    // alternate screen, at the cursor.
-    void draw(const emu::Frame& frame, bool centred) {
-        int columns = geometry_.columns, rows = std::max(1, geometry_.rows - 1);
-        const float fontRatio = float(geometry_.cellWidth) / float(geometry_.cellHeight);
-        // A 4:3 source gives the monitor's shape whatever the mode's pixels.
-        chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
-        columns = std::max(1, columns);
-        rows = std::max(1, rows);
+    void supplement(const char* environment) {
+        ChafaTermInfo* source = termInfoFor(environment);
+        chafa_term_info_supplement(termInfo_, source);
+        chafa_term_info_unref(source);
+    }
 
+    // The terminal as it was; a reply that never came within the time is
+    // not left for the shell to read, should it come late.
+    void giveBack() {
+        if (unanswered_) raw_.discardInput();
+        raw_.suspend();
+    }
+
+    // A canvas of `columns` by `rows` cells for frames of this size: the one
+    // of the last frame when nothing changed (building one, its symbol map
+    // above all, costs more than drawing a frame).
+    ChafaCanvas* canvasFor(const emu::Frame& frame, int columns, int rows) {
+        const CanvasShape shape{columns, rows, frame.width, frame.height, geometry_.cellWidth, geometry_.cellHeight};
+        if (canvas_ && shape == canvasShape_) return canvas_;
+        if (canvas_) chafa_canvas_unref(canvas_);
         ChafaCanvasConfig* config = chafa_canvas_config_new();
         chafa_canvas_config_set_geometry(config, columns, rows);
-        chafa_canvas_config_set_cell_geometry(config, geometry_.cellWidth, geometry_.cellHeight);
-        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+        if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY || pixelMode_ == CHAFA_PIXEL_MODE_ITERM2) {
+            // The terminal scales the image to its cells: sent at the
+            // mode's own size, it is no larger than the screen needs.
+            chafa_canvas_config_set_cell_geometry(config, std::max(1, (frame.width + columns - 1) / columns),
+                                                  std::max(1, (frame.height + rows - 1) / rows));
+        } else {
+            chafa_canvas_config_set_cell_geometry(config, geometry_.cellWidth, geometry_.cellHeight);
+        }
+        chafa_canvas_config_set_canvas_mode(config, canvasMode_);
         chafa_canvas_config_set_pixel_mode(config, pixelMode_);
         if (pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS) {
             ChafaSymbolMap* symbols = chafa_symbol_map_new();
@@ -176,8 +270,24 @@ private:
             chafa_canvas_config_set_symbol_map(config, symbols);
             chafa_symbol_map_unref(symbols);
         }
-        ChafaCanvas* canvas = chafa_canvas_new(config);
+        canvas_ = chafa_canvas_new(config);
         chafa_canvas_config_unref(config);
+        canvasShape_ = shape;
+        return canvas_;
+    }
+
+    // Draws `frame` in a 4:3 area as large as the terminal (less one row, so
+    // that nothing scrolls), centred; or, off the alternate screen, at the
+    // cursor. Returns the bytes written.
+    std::size_t draw(const emu::Frame& frame, bool centred) {
+        int columns = geometry_.columns, rows = std::max(1, geometry_.rows - 1);
+        const float fontRatio = float(geometry_.cellWidth) / float(geometry_.cellHeight);
+        // A 4:3 source gives the monitor's shape whatever the mode's pixels.
+        chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
+        columns = std::max(1, columns);
+        rows = std::max(1, rows);
+
+        ChafaCanvas* canvas = canvasFor(frame, columns, rows);
 
         // 0x00RRGGBB in memory is B, G, R, 0: make it opaque BGRA.
         rgba_.resize(frame.pixels.size());
@@ -187,7 +297,6 @@ private:
                                      reinterpret_cast<const guint8*>(rgba_.data()), frame.width, frame.height,
                                      frame.width * 4);
         GString* printed = chafa_canvas_print(canvas, termInfo_);
-        chafa_canvas_unref(canvas);
 
         std::string out;
         const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
@@ -210,13 +319,22 @@ private:
             out.append(printed->str, printed->len);
         }
         g_string_free(printed, TRUE);
-        writeAll(STDOUT_FILENO, out.data(), out.size());
+        term::writeAll(STDOUT_FILENO, out);
+        return out.size();
     }
 
     int input_;
     bool ownsInput_;
-    TerminalState state_;
+    term::RawMode raw_;
+    bool unanswered_ = false;
     ChafaTermInfo* termInfo_ = nullptr;
+    struct CanvasShape {
+        int columns = 0, rows = 0, width = 0, height = 0, cellWidth = 0, cellHeight = 0;
+        friend bool operator==(const CanvasShape&, const CanvasShape&) = default;
+    };
+    ChafaCanvas* canvas_ = nullptr;
+    CanvasShape canvasShape_;
+    ChafaCanvasMode canvasMode_ = CHAFA_CANVAS_MODE_INDEXED_240;
     ChafaPixelMode pixelMode_ = CHAFA_PIXEL_MODE_SYMBOLS;
     Geometry geometry_;
     emu::Frame last_;
@@ -230,7 +348,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> openTerminal(std::string& error) {
+std::unique_ptr<Display> openTerminal(TerminalFormat format, TerminalColours colours, std::string& error) {
     if (!isatty(STDOUT_FILENO)) {
         error = "cannot draw in the terminal: standard output is not a terminal";
         return nullptr;
@@ -245,7 +363,7 @@ std::unique_ptr<Display> openTerminal(std::string& error) {
             return nullptr;
         }
     }
-    auto display = std::make_unique<TerminalDisplay>(input, owns);
+    auto display = std::make_unique<TerminalDisplay>(input, owns, format, colours);
     if (!display->ok()) {
         error = "cannot take over the terminal's settings";
         return nullptr;

@@ -3,80 +3,107 @@
 // turned into BIOS keystrokes.
 #include "display.h"
 #include "sdl_keys.h"
+#include "sdl_library.h"
 
-#include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace picshow {
 namespace {
 
+// Whether a GPU can draw the window: the kernel gives every GPU it drives a
+// DRM render node. Without one, SDL's OpenGL renderer runs on Mesa's
+// software rasteriser: under Xvfb its first frame took 210 ms and 108 MB
+// (llvmpipe and libLLVM), SDL's own software renderer, which draws into the
+// window's surface, 80 ms and 18 MB, for the same picture.
+bool gpuPresent() {
+    for (int minor = 128; minor < 192; ++minor)
+        if (access(("/dev/dri/renderD" + std::to_string(minor)).c_str(), R_OK | W_OK) == 0) return true;
+    return false;
+}
+
+// SDL's video, set up for picshow's window. The hints have the normal
+// priority, so the SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
+// variables of the environment still choose.
+bool startVideo(const SdlLibrary& sdl) {
+    sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!gpuPresent()) {
+        sdl.SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // Else the window is made for OpenGL, which loads Mesa all the same.
+        sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    return sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 class WindowDisplay final : public Display {
 public:
+    explicit WindowDisplay(const SdlLibrary& sdl) : sdl_(sdl) {}
+
     ~WindowDisplay() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (texture_) sdl_.SDL_DestroyTexture(texture_);
+        if (renderer_) sdl_.SDL_DestroyRenderer(renderer_);
+        if (window_) sdl_.SDL_DestroyWindow(window_);
+        sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open(const std::string& title, std::string& error) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
+        if (!startVideo(sdl_)) {
+            error = std::string("cannot open a window: ") + sdl_.SDL_GetError();
             return false;
         }
         const auto [width, height] = initialSize();
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        window_ = sdl_.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, 0);  // the hinted one, else the first
+        if (window_ && !renderer_) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
+            error = std::string("cannot open a window: ") + sdl_.SDL_GetError();
             return false;
         }
         SDL_DisplayMode mode{};
-        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
+        if (sdl_.SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         return true;
     }
 
     void present(const emu::Frame& frame) override {
         if (frame.width <= 0 || frame.height <= 0) return;
         if (!texture_ || frame.width != textureWidth_ || frame.height != textureHeight_) {
-            if (texture_) SDL_DestroyTexture(texture_);
+            if (texture_) sdl_.SDL_DestroyTexture(texture_);
             // RGB888 is 0x00RRGGBB per pixel, the frame's own layout.
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+            texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
                                          frame.height);
             textureWidth_ = frame.width;
             textureHeight_ = frame.height;
         }
         if (!texture_) return;
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+        sdl_.SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
         if (!shown_) {
-            SDL_ShowWindow(window_);
-            SDL_RaiseWindow(window_);
+            sdl_.SDL_ShowWindow(window_);
+            sdl_.SDL_RaiseWindow(window_);
             shown_ = true;
         }
         redraw();
     }
 
     void textMode() override {
-        if (shown_) SDL_HideWindow(window_);
+        if (shown_) sdl_.SDL_HideWindow(window_);
         shown_ = false;
-        SDL_PumpEvents();
+        sdl_.SDL_PumpEvents();
     }
 
     void leaveGraphics(const emu::Frame&) override {}
 
     void collectKeys(std::vector<BiosKey>& keys, std::chrono::milliseconds timeout) override {
         SDL_Event event;
-        bool got = timeout.count() > 0 ? SDL_WaitEventTimeout(&event, int(timeout.count())) != 0
-                                       : SDL_PollEvent(&event) != 0;
+        bool got = timeout.count() > 0 ? sdl_.SDL_WaitEventTimeout(&event, int(timeout.count())) != 0
+                                       : sdl_.SDL_PollEvent(&event) != 0;
         while (got) {
             handle(event, keys);
-            got = SDL_PollEvent(&event) != 0;
+            got = sdl_.SDL_PollEvent(&event) != 0;
         }
     }
 
@@ -89,25 +116,25 @@ public:
 private:
     // The largest 4:3 size in steps of 160 by 120 that leaves room on the
     // desktop, at least 640 by 480.
-    static std::pair<int, int> initialSize() {
+    std::pair<int, int> initialSize() const {
         SDL_Rect usable{0, 0, 1280, 960};
-        SDL_GetDisplayUsableBounds(0, &usable);
+        sdl_.SDL_GetDisplayUsableBounds(0, &usable);
         int steps = std::clamp(std::min(usable.w * 9 / 10 / 160, usable.h * 9 / 10 / 120), 4, 8);
         return {160 * steps, 120 * steps};
     }
 
     void redraw() {
         int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        sdl_.SDL_GetRendererOutputSize(renderer_, &width, &height);
         // The monitor's 4:3 picture, as large as the window allows, centred.
         SDL_Rect target{0, 0, width, width * 3 / 4};
         if (target.h > height) target = {0, 0, height * 4 / 3, height};
         target.x = (width - target.w) / 2;
         target.y = (height - target.h) / 2;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-        SDL_RenderPresent(renderer_);
+        sdl_.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sdl_.SDL_RenderClear(renderer_);
+        if (texture_) sdl_.SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        sdl_.SDL_RenderPresent(renderer_);
     }
 
     void handle(const SDL_Event& event, std::vector<BiosKey>& keys) {
@@ -129,6 +156,7 @@ private:
         }
     }
 
+    const SdlLibrary& sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -152,8 +180,10 @@ bool graphicalDisplayNamed() {
 
 bool windowAvailable() {
     if (!graphicalDisplayNamed()) return false;
+    std::string error;
+    const SdlLibrary* sdl = sdlLibrary(error);
     // Left initialised: the window opens on it.
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return sdl && startVideo(*sdl);
 }
 
 std::unique_ptr<Display> openWindow(const std::string& title, std::string& error) {
@@ -162,7 +192,12 @@ std::unique_ptr<Display> openWindow(const std::string& title, std::string& error
         error = "cannot open a window: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
-    auto display = std::make_unique<WindowDisplay>();
+    const SdlLibrary* sdl = sdlLibrary(error);
+    if (!sdl) {
+        error = "cannot open a window: " + error;
+        return nullptr;
+    }
+    auto display = std::make_unique<WindowDisplay>(*sdl);
     if (!display->open(title, error)) return nullptr;
     return display;
 }

@@ -9,7 +9,6 @@ const char abortText[] = "Installation aborted.\n";
 
 namespace {
 
-constexpr int16_t keyEscape = 27;
 constexpr int16_t exitDone = 0;
 constexpr int16_t exitFailed = 1;
 constexpr int16_t passConfirmed = -1;
@@ -162,6 +161,7 @@ void showCompletion() {
 }  // namespace
 
 int16_t runInstaller() {
+    installer.completed = false;
     checkMarkerFile();
     int16_t ending = passAgain;
     while (ending == passAgain) ending = runPass();
@@ -169,5 +169,6 @@ int16_t runInstaller() {
     ending = install();
     if (ending != exitDone) return ending;
     showCompletion();
+    installer.completed = true;
     return exitDone;
 }

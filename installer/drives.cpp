@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int16_t keyEscape = 27;
 constexpr int32_t largestCount = 0x7FFFFFFF;
 
 // The product of two non-negative counts, held at the largest count a

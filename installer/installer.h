@@ -33,6 +33,7 @@ constexpr int16_t commandRoom = 128;
 constexpr int16_t readmePieceRoom = 80;               // 79 characters + NUL
 constexpr int16_t screenColumns = 80;
 constexpr int16_t pageRow = 24;                       // the row of the page prompt
+constexpr int16_t keyEscape = 27;                     // the key code of Esc
 
 // Working variables of one run.
 struct InstallerState {
@@ -45,6 +46,7 @@ struct InstallerState {
     char destDir[directoryRoom];
     char copyDir[directoryRoom];
     char commandLine[commandRoom];
+    bool completed;              // every chosen module installed, the completion texts shown
 };
 extern InstallerState installer;
 

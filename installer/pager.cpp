@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int16_t keyEscape = 27;
-
 // Cuts the line end (and a carriage return before it) off a piece.
 void cutLineEnd(char* piece) {
     int16_t length = textLength(piece);

@@ -1,4 +1,5 @@
-// Software interrupts of the DOS build. The program runs with CS = DS = ES =
+// Software interrupts of the DOS build: one register structure for every
+// call, and one way to make the call. The program runs with CS = DS = ES =
 // SS, so a near pointer into its data is a DS offset.
 #pragma once
 
@@ -11,19 +12,18 @@ struct DosRegisters {
 
 inline uint16_t nearAddress(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
-inline void int21(DosRegisters& r) {
-    asm volatile("int $0x21\n\tsetc %[carry]"
+// INT `vector` with the registers in `r`, and the registers and the carry
+// flag it returns. BP is kept: some BIOS video services do not keep it.
+template <uint8_t vector>
+inline void intcall(DosRegisters& r) {
+    asm volatile("pushw %%bp\n\tint %[vector]\n\tpopw %%bp\n\tsetc %[carry]"
                  : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), [carry] "=qm"(r.carry)
-                 :
+                 : [vector] "i"(vector)
                  : "memory", "cc");
 }
 
-inline void int10(DosRegisters& r) {
-    asm volatile("pushw %%bp\n\tint $0x10\n\tpopw %%bp"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
-                 :
-                 : "memory", "cc");
-}
+inline void int21(DosRegisters& r) { intcall<0x21>(r); }
+inline void int10(DosRegisters& r) { intcall<0x10>(r); }
 
 // A byte anywhere in the first megabyte.
 inline uint8_t farByte(uint16_t segment, uint16_t offset) {
@@ -34,9 +34,3 @@ inline uint8_t farByte(uint16_t segment, uint16_t offset) {
                  : "memory");
     return value;
 }
-
-// INT 21h AX=4B00h: loads and runs the program at `path` with the parameter
-// block at `block`; DOS 2 keeps no registers but CS:IP across it, so the
-// call saves and restores the stack and segment registers itself. Returns
-// true when the program ran.
-bool execProgram(const char* path, const void* block);

@@ -1,11 +1,12 @@
-/* INSTALL.EXE: a flat image of one segment, the start-up code first. */
+/* The DOS programs: a flat image of one segment, the start-up code first. */
 ENTRY(_start)
 SECTIONS
 {
   . = 0;
-  .text : { *(.text.start) *(.text .text.*) }
+  .text : { KEEP(*(.text.start)) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
-  .data : { *(.data .data.*) }
+  /* The last loaded bytes: a mark that crt0 finds only in a whole image. */
+  .data : { *(.data .data.*) __image_check = .; LONG(0x444E4551) }
   __image_end = .;
   .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
   . = ALIGN(16);

@@ -50,8 +50,10 @@ void diskFree(int16_t drive, DiskFreeInfo& info);  // 1 = A
 int16_t makeDirectory(const char* path);    // 0 on success
 int16_t changeDirectory(const char* path);  // 0 on success
 
-// Runs COMSPEC with "/c", a blank and the text, and waits: 0 when the
-// interpreter ran, non-zero when it could not be started.
+// Runs COMSPEC with "/c", a blank and the text, and waits: non-zero when
+// the interpreter could not be started or passed back a command's non-zero
+// return code, else 0. An interpreter that always returns 0 (DOSBox's own
+// shell) makes every command that ran count as done.
 int16_t runCommandLine(const char* text);
 
 [[noreturn]] void exitProgram(int16_t code);

@@ -78,6 +78,11 @@ Result run(const Run& run) {
     std::vector<std::string> batch{"@echo off"};
     batch.insert(batch.end(), run.batch.begin(), run.batch.end());
     writeDosText(result.drive / "RUN.BAT", batch);
+    std::string floppy;
+    if (!run.floppy.empty()) {
+        fs::copy_file(run.floppy, dir / "floppy.img");
+        floppy = "imgmount a " + (dir / "floppy.img").string() + " -t floppy\n";
+    }
 
     // The shell writes over a graphics screen unless echo is off from the
     // first line of the autoexec on.
@@ -88,7 +93,9 @@ Result run(const Run& run) {
          << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << run.cycles << "\n"
          << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
-         << "[autoexec]\n@echo off\nmount c " << result.drive.string() << "\nc:\ncall RUN.BAT\nexit\n";
+         << "[autoexec]\n@echo off\n" << floppy << "mount c " << result.drive.string()
+         << (run.freeMegabytes ? " -freesize " + std::to_string(run.freeMegabytes) : std::string())
+         << "\nc:\ncall RUN.BAT\nexit\n";
     conf.close();
 
     const std::string command = "cd " + shellQuoted(dir.string()) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +

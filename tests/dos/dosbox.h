@@ -1,5 +1,5 @@
 // Runs DOS programs in DOSBox, headless, for the tests: a fresh directory as
-// drive C, a batch file, a configuration for one machine type and a fixed
+// drive C, a floppy image as drive A if wanted, a batch file, a configuration for one machine type and a fixed
 // cycle count, and a time limit on the whole run.
 #pragma once
 
@@ -25,7 +25,9 @@ struct Run {
     int cycles = 20000;     // fixed cycles per millisecond
     std::vector<File> files;
     std::vector<std::string> batch;  // lines of the batch file, without line ends
+    std::filesystem::path floppy;    // a floppy image, mounted (a copy of it) as A:
     std::chrono::seconds limit{120};
+    int freeMegabytes = 0;  // the free space drive C reports; 0: DOSBox's own figure
 };
 
 struct Result {

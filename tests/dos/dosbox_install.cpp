@@ -3,7 +3,9 @@
 // the self-extractor's refusal of archives that would write outside the
 // destination or whose data is damaged.
 #include "dosbox.h"
+#include "screen_dump.h"
 #include "test_pictures.h"
+#include "zip_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,48 @@ TEST_F(DosboxInstall, QuietAndFailingEndings) {
     }
 }
 
+// The 80 by 25 text screen of a dump taken in BIOS mode 03h, one line a row
+// without its trailing blanks.
+std::string textScreen(const dump::Dump& screen) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column) {
+            const std::size_t at = std::size_t(row * 80 + column) * 2;
+            line += at < screen.memory.size() ? char(screen.memory[at]) : ' ';
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
+// directory "\QIRAPLAY\". The message goes to the standard error, that is
+// to the screen, where a dump reads it back.
+TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\\\\\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\SCREEN.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
+    const auto screen = dump::parse(result.read("SCREEN.BIN"));
+    ASSERT_TRUE(screen);
+    EXPECT_NE(textScreen(*screen).find("Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n"),
+              std::string::npos)
+        << textScreen(*screen);
+    EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
+    if (!HasFailure()) result.remove();
+}
+
 TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
     dosbox::Run run;
     run.machine = "vgaonly";
@@ -136,6 +180,117 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
     EXPECT_FALSE(fs::exists(result.drive / "EVIL.TXT")) << "nothing written outside the destination";
     EXPECT_EQ(dosbox::exitCodeIn(result.text("F.TXT")), 1);
     EXPECT_FALSE(fs::exists(result.drive / "DEST/BAD.TXT")) << "no file left whose data failed its CRC";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
+
+namespace {
+
+// The text screen of a TESTAID dump in mode 03h, one string a row.
+std::string screenText(const dosbox::Result& result, const std::string& file) {
+    const auto parsed = dump::parse(result.read(file));
+    if (!parsed || parsed->memory.size() < 80 * 25 * 2) return "(no text screen in " + file + ")";
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column) line += char(parsed->memory[std::size_t(row * 80 + column) * 2]);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
+uint32_t littleEndian(const std::vector<uint8_t>& bytes, std::size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count; i-- > 0;) value = value << 8 | bytes[at + std::size_t(i)];
+    return value;
+}
+
+// Where the archive behind the module's program starts, from its end record.
+std::size_t archiveStart(const std::vector<uint8_t>& module) {
+    std::size_t end = module.size() - 22;
+    while (littleEndian(module, end, 4) != 0x06054B50) --end;
+    return end - littleEndian(module, end + 12, 4) - littleEndian(module, end + 16, 4);
+}
+
+std::vector<uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> cut(std::vector<uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
+    const auto good = testpictures::readFile(std::string(QIRA_DEMO_DISK) + "/SAMPLES.EXE");
+    const std::size_t program = archiveStart(good);
+    auto corrupted = good;
+    const std::size_t firstData = program + 30 + littleEndian(good, program + 26, 2) + littleEndian(good, program + 28, 2);
+    corrupted[firstData + 3] ^= 0x5A;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> module;
+        const char* message;
+        const char* arguments = " C:\\DEST\\";
+    } cases[] = {
+        {"no destination", good, "SAMPLES.EXE: Required parameter missing", ""},
+        {"a destination that does not exist", good, "SAMPLES.EXE: Invalid directory - C:\\NONE\\", " C:\\NONE"},
+        {"cut to 3000 bytes, inside the program", cut(good, 3000), "SAMPLES.EXE: damaged archive: cut short"},
+        {"cut inside the archive", cut(good, program + 200), "SAMPLES.EXE: damaged archive: cut short"},
+        {"a byte of data changed", corrupted, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG"},
+        {"larger than the drive's free space", module(asBytes(zipbuilder::build({{"BIG.DAT", std::string(3 << 20, 'b')}}))),
+         "SAMPLES.EXE: insufficient disk space: the module needs"},
+    };
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.freeMegabytes = 2;
+    run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)}};
+    run.batch = {"mkdir C:\\DEST"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i);
+        run.files.push_back({"M" + n + "/SAMPLES.EXE", cases[i].module});
+        run.batch.push_back("cls");
+        run.batch.push_back("C:\\M" + n + "\\SAMPLES" + cases[i].arguments + " > C:\\OUT" + n + ".TXT");
+        const auto ladder = dosbox::exitCodeLadder("E" + n, "C:\\E" + n + ".TXT");
+        run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+        run.batch.push_back("TESTAID DUMP C:\\S" + n + ".BIN");
+    }
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(dosbox::exitCodeIn(result.text("E" + n + ".TXT")), 1);
+        const std::string screen = screenText(result, "S" + n + ".BIN");
+        EXPECT_NE(screen.find(cases[i].message), std::string::npos) << screen;
+    }
+    EXPECT_TRUE(fs::is_empty(result.drive / "DEST")) << "nothing half-written";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation) {
+    // DOSBox's own shell always returns 0; TESTAID as the interpreter
+    // returns 1 for the "/c" command it does not know.
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
+    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find("Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'."), std::string::npos) << screen;
+    EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
     if (!HasFailure()) result.remove();
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "viewer_program.h"
+
 namespace hostrun {
 
 Outcome run(const std::string& machine, const std::vector<uint8_t>& exe, const std::string& commandTail,
@@ -11,7 +13,7 @@ Outcome run(const std::string& machine, const std::vector<uint8_t>& exe, const s
     pc->load(exe, commandTail);
     for (const auto& key : keys) pc->typeKey(key);
     Outcome outcome;
-    outcome.exitCode = pc->run();
+    outcome.exitCode = emu::runViewerOn(*pc);
     outcome.printed = pc->printed();
     outcome.screen = pc->screen();
     outcome.keysLeft = pc->queuedKeys();

@@ -4,6 +4,8 @@
 #include "machine_rig.h"
 #include "mda.h"
 
+#include "hercules_crtc.h"
+
 #include <array>
 
 using namespace cards_test;
@@ -12,9 +14,8 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
 
-// The 6845 values of the 720 by 348 graphics mode and of 80 by 25 text.
-constexpr std::array<uint8_t, 12> graphicsCrtc = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
-constexpr std::array<uint8_t, 12> textCrtc = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
+using testdata::herculesGraphicsCrtc;
+using testdata::herculesTextCrtc;
 
 void programCrtc(emu::Machine& m, const std::array<uint8_t, 12>& table)
 {
@@ -30,7 +31,7 @@ void enterGraphics(emu::Machine& m)
 {
     m.outb(0x3BF, 0x01);
     m.outb(0x3B8, 0x02);
-    programCrtc(m, graphicsCrtc);
+    programCrtc(m, herculesGraphicsCrtc);
     for (uint32_t i = 0; i < 0x8000; ++i)
         m.poke(0xB0000 + i, 0);
     m.outb(0x3B8, 0x0A);
@@ -105,7 +106,7 @@ TEST(HerculesGraphics, AppearsOnlyOnceFullyProgrammed)
         ASSERT_TRUE(m);
         m->outb(0x3BF, s.configure ? 0x01 : 0x00);
         m->outb(0x3B8, uint8_t(s.mode & ~0x08));
-        programCrtc(*m, s.graphicsCrtc ? graphicsCrtc : textCrtc);
+        programCrtc(*m, s.graphicsCrtc ? herculesGraphicsCrtc : herculesTextCrtc);
         m->poke(0xB0000, 0xFF);  // graphics: dots 0-7 of row 0; text: character FFh
         m->outb(0x3B8, s.mode);
         const emu::Frame f = m->screen();
@@ -170,7 +171,7 @@ TEST(HerculesText, ReturnsThroughTheBiosToMode07)
     enterGraphics(*m);
     m->outb(0x3BF, 0x00);
     m->outb(0x3B8, 0x20);
-    programCrtc(*m, textCrtc);
+    programCrtc(*m, herculesTextCrtc);
     for (uint32_t i = 0; i < 0x4000; i += 2) {
         m->poke(0xB0000 + i, 0x20);
         m->poke(0xB0000 + i + 1, 0x07);
@@ -198,7 +199,7 @@ TEST(Mda, HasTextOnlyAndFourKilobytesRepeated)
 
     m->outb(0x3BF, 0x03);
     m->outb(0x3B8, 0x0A);
-    programCrtc(*m, graphicsCrtc);
+    programCrtc(*m, herculesGraphicsCrtc);
     const emu::Frame f = m->screen();
     EXPECT_FALSE(f.graphics) << "no graphics at all";
     EXPECT_EQ(f.width, 45 * 9);

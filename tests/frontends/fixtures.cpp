@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <machine.h>
+#include <viewer_program.h>
 #include <picture/picture_file.h>
 
 #include <cstdio>
@@ -57,7 +58,9 @@ std::vector<uint8_t> monoPictureFile(int width, int height) {
 }
 
 std::optional<Image> decodePng(const std::string& path) {
-    const Result ppm = runProgram({"pngtopnm", path});
+    // pngtopnm writes a black and white or grey picture as PBM or PGM;
+    // ppmtoppm makes every one of them RGB.
+    const Result ppm = runProgram({"sh", "-c", "pngtopnm \"$0\" | ppmtoppm", path});
     if (ppm.status != 0) return std::nullopt;
     std::istringstream in(ppm.out);
     std::string magic;
@@ -94,7 +97,7 @@ std::optional<emu::Frame> screenWhenWaitBegins(const std::vector<uint8_t>& pictu
     machine->setHooks(&capture);
     machine->load(picture, commandTail);
     machine->typeKey({0x0D, 0x1C});
-    machine->run();
+    emu::runViewerOn(*machine);
     machine->setHooks(nullptr);
     return capture.frame;
 }

@@ -25,7 +25,7 @@ std::vector<uint8_t> planarPictureFile(int width, int height);
 // of 8-pixel squares with a diagonal.
 std::vector<uint8_t> monoPictureFile(int width, int height);
 
-// 0xRRGGBB pixels of a PNG file, decoded with pngtopnm; nothing when it
+// 0xRRGGBB pixels of a PNG file, decoded with netpbm's pngtopnm; nothing when it
 // cannot be decoded.
 struct Image {
     int width = 0, height = 0;

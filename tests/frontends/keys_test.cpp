@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{{"\x1b[", "a"}, {letterA}},       // so are unfinished ones
         TerminalCase{{"\x1b]11;rgb:0000/0000/0000\x07" "a"}, {letterA}},  // a colour reply
         TerminalCase{{"\x1b_Gi=1;OK\x1b\\" "a"}, {letterA}},              // a graphics reply
-        TerminalCase{{"\x1bP>|xterm\x1b\\" "\x1b[A"}, {up}}));
+        TerminalCase{{"\x1bP>|xterm\x1b\\" "\x1b[A"}, {up}},
+        TerminalCase{{"\x1b[?64;1;2;6;22c" "a"}, {letterA}},         // device attributes that came late
+        TerminalCase{{"\x1bOM"}, {{0x0D, 0x1C}}}));                   // keypad Enter
 
 TEST(TerminalBytes, AnEscWaitsForThePauseBeforeItCounts) {
     TerminalKeyDecoder decoder;

@@ -21,6 +21,10 @@ struct OptionCase {
     std::string picture = "";
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    for (std::string_view arg : c.args) *os << '"' << arg << "\" ";
+}
+
 class CommandLine : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(CommandLine, SplitsHostOptionsFromTheTail) {
@@ -56,8 +60,68 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"/DIS", "--machine=ega"}, " /DIS --machine=ega"},
         // Arguments keep their own blanks; the tail joins them with one.
         OptionCase{{"a b", "", "c"}, " a b  c"},
-        OptionCase{{"-x"}, " -x"},
-        OptionCase{{"--machine=ega", "--machine=cga"}, "", "cga"}));
+        OptionCase{{"--machine=ega", "--machine=cga"}, "", "cga"},
+        // A value follows its option after "=" or as the next argument.
+        OptionCase{{"--machine", "ega", "/FAD"}, " /FAD", "ega"},
+        OptionCase{{"--display", "png:o.png"}, "", "vga", DisplayKind::png, "o.png"},
+        OptionCase{{"--picture", "p.exe", "/DIS"}, " /DIS", "vga", DisplayKind::automatic, "", "p.exe"},
+        // A DOS switch ends the options, whatever follows it.
+        OptionCase{{"/W05", "-h"}, " /W05 -h"},
+        OptionCase{{"?", "--help"}, " ? --help"},
+        // A unique beginning of an option's name will do, as getopt_long has it.
+        OptionCase{{"--mach=ega"}, "", "ega"}));
+
+struct TerminalCase {
+    std::vector<std::string_view> args;
+    TerminalFormat format;
+    TerminalColours colours;
+};
+
+class TerminalOptions : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalOptions, NameTheProtocolAndColoursAsChafaDoes) {
+    const ParsedOptions parsed = parseOptions(GetParam().args, machines);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.format, GetParam().format);
+    EXPECT_EQ(parsed.options.colours, GetParam().colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalOptions,
+    testing::Values(TerminalCase{{}, TerminalFormat::automatic, TerminalColours::automatic},
+                    TerminalCase{{"--format=symbols"}, TerminalFormat::symbols, TerminalColours::automatic},
+                    TerminalCase{{"--format=sixels"}, TerminalFormat::sixels, TerminalColours::automatic},
+                    TerminalCase{{"--format", "kitty"}, TerminalFormat::kitty, TerminalColours::automatic},
+                    TerminalCase{{"--format=iterm"}, TerminalFormat::iterm, TerminalColours::automatic},
+                    TerminalCase{{"--colors=full"}, TerminalFormat::automatic, TerminalColours::full},
+                    TerminalCase{{"--colors", "256"}, TerminalFormat::automatic, TerminalColours::indexed256},
+                    TerminalCase{{"--colors=240"}, TerminalFormat::automatic, TerminalColours::indexed240},
+                    TerminalCase{{"--colors=16"}, TerminalFormat::automatic, TerminalColours::indexed16},
+                    TerminalCase{{"--colors=16/8"}, TerminalFormat::automatic, TerminalColours::indexed16_8},
+                    TerminalCase{{"--colors=8"}, TerminalFormat::automatic, TerminalColours::indexed8},
+                    TerminalCase{{"--colors=2"}, TerminalFormat::automatic, TerminalColours::two},
+                    TerminalCase{{"--colors=none", "--format=auto"}, TerminalFormat::automatic, TerminalColours::none}));
+
+struct RequestCase {
+    std::vector<std::string_view> args;
+    bool help;
+    bool version;
+};
+
+class Requests : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(Requests, AreHostOptions) {
+    const ParsedOptions parsed = parseOptions(GetParam().args, machines);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.help, GetParam().help);
+    EXPECT_EQ(parsed.options.version, GetParam().version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Requests,
+                         testing::Values(RequestCase{{"-h"}, true, false}, RequestCase{{"--help"}, true, false},
+                                         RequestCase{{"--version"}, false, true},
+                                         RequestCase{{"--machine=ega", "-h", "/VER"}, true, false},
+                                         RequestCase{{"/VER"}, false, false}));
 
 struct ErrorCase {
     std::vector<std::string_view> args;
@@ -74,7 +138,13 @@ TEST_P(BadCommandLine, IsRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
     testing::Values(ErrorCase{{"--bogus"}, "--bogus"},
-                    ErrorCase{{"--help=yes"}, "--help=yes"},
+                    ErrorCase{{"--help=yes"}, "'--help' takes no value"},
+                    ErrorCase{{"-x"}, "'-x'"},
+                    ErrorCase{{"-x"}, "DOS switches begin with /"},
+                    ErrorCase{{"--display"}, "'--display' needs a value"},
+                    ErrorCase{{"--format=sixel"}, "symbols, sixels, kitty, iterm"},
+                    ErrorCase{{"--colors=24bit"}, "full, 256"},
+                    ErrorCase{{"--colors"}, "needs a value"},
                     ErrorCase{{"--machine=pcjr"}, "vga, ega, cga"},  // the names are listed
                     ErrorCase{{"--machine"}, "needs a value"},
                     ErrorCase{{"--picture="}, "--picture"},

@@ -5,6 +5,7 @@
 #include "process.h"
 
 #include <machine.h>
+#include <viewer_program.h>
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,6 @@ class PngOutput : public ProgramTest, public ::testing::WithParamInterface<PngCa
 
 TEST_P(PngOutput, DecodesToTheScreenAsTheWaitBegins) {
     const PngCase& c = GetParam();
-    const auto names = emu::Machine::names();
-    if (std::find(names.begin(), names.end(), c.machine) == names.end()) GTEST_SKIP() << "no machine " << c.machine;
     const std::string picture = path("picture.exe");
     writeBytes(picture, pictureOf(c.picture));
     const auto expected = screenWhenWaitBegins(readBytes(picture), c.machine, c.tail);
@@ -126,6 +125,10 @@ TEST_P(PngOutput, DecodesToTheScreenAsTheWaitBegins) {
     ASSERT_EQ(image->width, expected->width);
     ASSERT_EQ(image->height, expected->height);
     EXPECT_TRUE(image->pixels == expected->pixels);
+    // In indexed colour: the colour type in the PNG's header (byte 25) is 3.
+    const auto png = readBytes(path("out.png"));
+    ASSERT_GT(png.size(), 25u);
+    EXPECT_EQ(png[25], 3) << "not an indexed-colour PNG";
     // A picture, not a blank screen.
     EXPECT_GT(std::set<uint32_t>(image->pixels.begin(), image->pixels.end()).size(), c.picture == Kind::mono ? 1u : 8u);
 }
@@ -186,7 +189,7 @@ TEST_F(ProgramTest, PrintsTheViewersTextsWithHostLineEnds) {
     const auto expected = [] {
         auto machine = emu::Machine::create("vga");
         machine->load(readBytes(deliveredPicturePath()), " ?");
-        machine->run();
+        emu::runViewerOn(*machine);
         return machine->printed();
     }();
     ASSERT_NE(expected.find("\r\n"), std::string::npos);

@@ -165,6 +165,24 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowPicture,
                          ::testing::Values(ShapeCase{"vga", false},  // 320 by 200 shown at 4:3
                                            ShapeCase{"vga", true}));
 
+// Without a GPU, OpenGL would be Mesa's software rasteriser, some 90 MB of
+// libraries; the window is drawn by SDL's own software renderer instead.
+TEST_F(WindowTest, LoadsNoOpenGlWhereThereIsNoGpu) {
+    if (fs::exists("/dev/dri"))
+        for (const auto& node : fs::directory_iterator("/dev/dri"))
+            if (node.path().filename().string().starts_with("renderD")) GTEST_SKIP() << "a GPU is here: " << node.path();
+    auto run = start({});
+    const std::string id = window();
+    ASSERT_FALSE(id.empty()) << "no window appeared";
+    const auto maps = readBytes("/proc/" + std::to_string(run->pid()) + "/maps");
+    const std::string mapped(maps.begin(), maps.end());
+    EXPECT_NE(mapped.find("libSDL2"), std::string::npos);
+    for (const char* library : {"libGL", "libEGL", "libLLVM", "swrast_dri"})
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded";
+    xdotool({"key", "--window", id, "Escape"});
+    EXPECT_EQ(run->wait(20s), 27);
+}
+
 struct KeyCase {
     std::string key;  // as xdotool names it
     int status;

@@ -101,6 +101,22 @@ TEST_F(DriveFixture, MakeDirectoryNeedsAParentAndANewName) {
     EXPECT_TRUE(fs::is_directory(c() / "Games" / "SUB"));
 }
 
+// DOS refuses a directory name whose last component is empty; a doubled
+// backslash before a name counts as one, as DOSBox reads it.
+TEST_F(DriveFixture, MakeDirectoryRefusesATrailingBackslash) {
+    DriveMap drives = map(c());
+    for (const char* refused : {"\\QIRAPLAY\\", "QIRAPLAY\\", "C:\\QIRAPLAY\\", "\\GAMES\\NEW\\"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_NE(drives.makeDirectory(refused), 0);
+    }
+    EXPECT_FALSE(fs::exists(c() / "QIRAPLAY"));
+    EXPECT_FALSE(fs::exists(c() / "Games" / "NEW"));
+    EXPECT_EQ(drives.makeDirectory("\\\\TWO"), 0);
+    EXPECT_EQ(drives.makeDirectory("\\GAMES\\\\INNER"), 0);
+    EXPECT_TRUE(fs::is_directory(c() / "TWO"));
+    EXPECT_TRUE(fs::is_directory(c() / "Games" / "INNER"));
+}
+
 TEST_F(DriveFixture, EveryDriveKeepsItsOwnCurrentDirectory) {
     fs::create_directories(d() / "Work");
     DriveMap drives = map(c() / "Games");
@@ -210,6 +226,18 @@ TEST_F(DriveFixture, ChildReceivesTheMapTheCurrentDriveAndEveryDirectory) {
     EXPECT_TRUE(dos::posix::isDriveVariable("QIRA_CURRENT_DRIVE=C"));
     EXPECT_FALSE(dos::posix::isDriveVariable("QIRA_DRIVE_CX=/x"));
     EXPECT_FALSE(dos::posix::isDriveVariable("HOME=/root"));
+}
+
+TEST_F(DriveFixture, DriveVariablesWithoutAFolderAreListed) {
+    EnvironmentGuard env;
+    clearDriveVariables(env);
+    platformtest::writeFile(root / "plain-file", "not a folder");
+    env.set("QIRA_DRIVE_C", c().string());
+    env.set("QIRA_DRIVE_E", (root / "missing").string());
+    env.set("QIRA_DRIVE_F", (root / "plain-file").string());
+    const auto missing = dos::posix::drivesWithoutFolder();
+    EXPECT_EQ(missing, (std::vector<std::pair<char, std::string>>{{'E', (root / "missing").string()},
+                                                                  {'F', (root / "plain-file").string()}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The host `install` program on the demo disk with standard input and
+// The host `qira-install` program on the demo disk with standard input and
 // output redirected: each input byte is one key, the output carries no
-// control sequences, and the end of the input aborts.
+// control sequences, and the end of the input aborts; its command line, and
+// what it tells about the host folders on the standard error.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -14,10 +15,14 @@ namespace fs = std::filesystem;
 
 class Install : public ::testing::Test {
 protected:
-    ProcessResult run(const std::string& keys, const fs::path& workingDirectory = platformtest::demoDiskPath()) const {
+    ProcessResult run(const std::string& keys, const fs::path& workingDirectory = platformtest::demoDiskPath(),
+                      const std::vector<std::string>& arguments = {},
+                      const std::map<std::string, std::string>& moreEnv = {}) const {
         ProcessOptions options;
         options.arguments = {platformtest::installPath().string()};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.setEnv = {{"QIRA_DRIVE_C", c.path().string()}};
+        options.setEnv.insert(moreEnv.begin(), moreEnv.end());
         options.unsetEnv = {"COMSPEC"};
         options.workingDirectory = workingDirectory;
         options.input = keys;
@@ -36,7 +41,7 @@ TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
     // README no, five modules yes, drive C, the default directory, confirm.
     const ProcessResult result = run("nyyyyyC\ry");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "qira-install: C:\\QIRAPLAY is the host folder " + (c / "QIRAPLAY").string() + "\n");
     EXPECT_EQ(platformtest::listTree(c.path()), everyModuleInstalled);
     EXPECT_EQ(platformtest::readFile(c / "QIRAPLAY/README"), platformtest::readFile(platformtest::demoDiskPath() / "README"));
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "no control sequences off the terminal";
@@ -80,6 +85,109 @@ TEST_F(Install, OutsideTheDistributionDirectoryExplainsAndEnds) {
     const ProcessResult result = run("", elsewhere.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Unable to locate file 'QIRAMUSC.DSK'.\n\n", 0), 0u);
+}
+
+TEST_F(Install, TheRootOfADriveIsNamedAsTheDrivesFolder) {
+    const ProcessResult result = run("nynnnnC\b\b\b\b\b\b\b\b\b\ry");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(c / "QIRAPLAY.EXE"));
+    EXPECT_EQ(result.err, "qira-install: C:\\ is the host folder " + c.path().string() + "\n");
+}
+
+TEST_F(Install, ADriveVariableWithoutItsFolderIsWarnedAboutAndLeftOut) {
+    const fs::path missing = c / "no-such-folder";
+    const ProcessResult result = run("nyyyyy\x1b", platformtest::demoDiskPath(), {}, {{"QIRA_DRIVE_D", missing.string()}});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "qira-install: warning: QIRA_DRIVE_D names '" + missing.string() +
+                              "', which is not a folder; drive D: is not offered\n");
+    EXPECT_NE(result.out.find("Valid drives:  A,C\n"), std::string::npos) << result.out;
+}
+
+// Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make a
+// directory whose name still ends in one.
+TEST_F(Install, ADirectoryEndingInABackslashIsRefusedAsOnDos) {
+    const ProcessResult result = run("nyyyyyC\\\\\ry");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "\nUnable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n\n");
+    EXPECT_TRUE(fs::is_empty(c.path()));
+}
+
+// A module that cannot be unpacked makes the interpreter end with a
+// non-zero status: the installation stops there with the command, the
+// modules before it stay, the module itself leaves nothing, the one after it
+// is not installed, and nothing says the installation completed.
+TEST_F(Install, AFailedModuleCommandEndsTheInstallation) {
+    const struct {
+        const char* name;
+        void (*damage)(const fs::path&);
+    } cases[] = {
+        {"cut short", [](const fs::path& module) { fs::resize_file(module, 3000); }},
+        {"a byte of a file's data changed",
+         [](const fs::path& module) {
+             // The modules are stored archives: the placeholder song's text
+             // stands in the module as it is.
+             std::string bytes = platformtest::readFile(module);
+             const auto text = bytes.find("twelve-bar blues");
+             ASSERT_NE(text, std::string::npos);
+             bytes[text] = 'T';
+             platformtest::writeFile(module, bytes);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempFolder disk;
+        for (const auto& entry : fs::directory_iterator(platformtest::demoDiskPath()))
+            fs::copy_file(entry.path(), disk / entry.path().filename().string());
+        test.damage(disk / "SAMPLES.EXE");
+        fs::remove_all(c / "QIRAPLAY");
+        const ProcessResult result = run("nyyyyyC\ry", disk.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("Error executing 'SAMPLES.EXE C:\\QIRAPLAY\\'.\nInstallation aborted.\n\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("Installation complete."), std::string::npos);
+        EXPECT_EQ(result.err.find("host folder"), std::string::npos);
+        EXPECT_TRUE(fs::exists(c / "QIRAPLAY" / "README")) << "the modules before it stay installed";
+        for (const char* name : {"BLUES.SNG", "MARCH.SNG", "WALTZ.SNG", "STANDARD.BNK"})
+            EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / name)) << name << " of the damaged module";
+        EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / "KAVLIN.EXE")) << "the module after it is not installed";
+    }
+}
+
+TEST_F(Install, CommandLine) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;  // the start of the standard output
+        const char* err;  // the whole standard error
+    } cases[] = {
+        {{"--help"}, 0, "Usage: qira-install [OPTION]\n", ""},
+        {{"-h"}, 0, "Usage: qira-install [OPTION]\n", ""},
+        {{"--he"}, 0, "Usage: qira-install [OPTION]\n", ""},
+        {{"--version"}, 0, "qira-install (QIRA Music System) 1.3\n", ""},
+        {{"--bogus"}, 2, "", "qira-install: unknown option --bogus\nTry 'qira-install --help'.\n"},
+        {{"-x"}, 2, "", "qira-install: unknown option -x\nTry 'qira-install --help'.\n"},
+        {{"--help=yes"}, 2, "", "qira-install: option --help takes no value\nTry 'qira-install --help'.\n"},
+        {{"C:"}, 2, "", "qira-install: unexpected argument 'C:'\nTry 'qira-install --help'.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.front());
+        // Keys that would install everything, were the dialogue to start.
+        const ProcessResult result = run("nyyyyyC\ry", platformtest::demoDiskPath(), test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.out.rfind(test.out, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_TRUE(fs::is_empty(c.path())) << "no dialogue";
+    }
+}
+
+TEST_F(Install, TheHelpExplainsTheDriveMapAndTheCommandInterpreter) {
+    const ProcessResult result = run("", platformtest::demoDiskPath(), {"--help"});
+    for (const char* text : {"QIRA_DRIVE_A", "QIRA_DRIVE_Z", "home folder", "COMSPEC", "qiracmd", "Exit status"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(result.out.find(text), std::string::npos);
+    }
+    EXPECT_EQ(result.out.find("Install Program"), std::string::npos);
 }
 
 }  // namespace

@@ -141,10 +141,13 @@ TEST_F(Interpreter, RunsOnTheSameDrivesAndShowsItsOutput) {
     EXPECT_EQ(machine.out(), "        1 file(s) copied\n") << ">nul discards the output";
 }
 
-TEST_F(Interpreter, ACommandThatFailsStillRan) {
+TEST_F(Interpreter, ACommandThatFailsPassesItsStatusBack) {
     ScriptedMachine machine({.drives = drives(), .workingDirectory = root / "disk"});
-    EXPECT_EQ(dos::runCommandLine("NOSUCH.EXE C:\\QIRAPLAY\\"), 0);
+    EXPECT_NE(dos::runCommandLine("NOSUCH.EXE C:\\QIRAPLAY\\"), 0);
     EXPECT_EQ(machine.err(), "Bad command or file name\n");
+    platformtest::writeFile(root / "disk" / "FAILS.EXE", "#!/bin/sh\nexit 3\n");
+    fs::permissions(root / "disk" / "FAILS.EXE", fs::perms::owner_all);
+    EXPECT_EQ(dos::runCommandLine("FAILS.EXE"), 3);
 }
 
 TEST_F(Interpreter, AnInterpreterThatCannotStartFails) {

@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include "support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -203,6 +204,103 @@ TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {
         EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
         EXPECT_FALSE(fs::exists(root / "EVIL.TXT"));
         EXPECT_FALSE(fs::exists("/tmp/EVIL.TXT"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo disk's SAMPLES.EXE: the DOS self-extractor with the archive behind.
+std::string samplesModule() { return platformtest::readFile(platformtest::demoDiskPath() / "SAMPLES.EXE"); }
+
+uint32_t littleEndian(const std::string& bytes, std::size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count; i-- > 0;) value = value << 8 | uint8_t(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+// Where the archive behind the module's program starts, from its end record.
+std::size_t archiveStart(const std::string& module) {
+    const std::size_t end = module.rfind("PK\x05\x06");
+    return end - littleEndian(module, end + 12, 4) - littleEndian(module, end + 16, 4);
+}
+
+// The offset of the first entry's data.
+std::size_t firstEntryData(const std::string& module) {
+    const std::size_t local = archiveStart(module);
+    return local + 30 + littleEndian(module, local + 26, 2) + littleEndian(module, local + 28, 2);
+}
+
+TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
+    const std::string good = samplesModule();
+    std::string corrupted = good;
+    corrupted[firstEntryData(good) + 3] ^= 0x5A;
+    const std::size_t program = archiveStart(good);
+    const std::string bomb = zipbuilder::build({{"BIG.DAT", std::string(16 << 20, '\0'), true, 1000}});
+    const struct {
+        const char* name;
+        std::string module;
+        std::optional<long> fileSizeLimit;
+        std::string message;
+    } cases[] = {
+        {"cut to 3000 bytes, inside the program", good.substr(0, 3000), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
+        {"cut inside the archive", good.substr(0, program + 200), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
+        {"a byte of data changed", corrupted, {}, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG\n"},
+        {"the program without its archive", good.substr(0, program), {},
+         "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
+        {"an entry that holds more than it declares", bomb, {},
+         "SAMPLES.EXE: damaged archive: BIG.DAT holds more than its declared 1000 bytes\n"},
+        {"the disk fills up", zipbuilder::build({{"SMALL.TXT", std::string(500, 's')}, {"BIG.DAT", std::string(100000, 'b')}}),
+         4096, "SAMPLES.EXE: insufficient disk space for BIG.DAT\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(c() / "QIRAPLAY");
+        fs::create_directories(c() / "QIRAPLAY");
+        platformtest::writeFile(disk() / "SAMPLES.EXE", test.module);
+        const ProcessResult result = run("SAMPLES.EXE C:\\QIRAPLAY\\", test.fileSizeLimit);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, test.message);
+        EXPECT_EQ(platformtest::listTree(c()), std::vector<std::string>{"QIRAPLAY"}) << "nothing half-written";
+    }
+    platformtest::writeFile(disk() / "SAMPLES.EXE", good);
+    const ProcessResult result = run("SAMPLES.EXE C:\\QIRAPLAY\\");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BLUES.SNG",
+                                                                    "QIRAPLAY/MARCH.SNG", "QIRAPLAY/STANDARD.BNK",
+                                                                    "QIRAPLAY/WALTZ.SNG"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandInCommandLine, HelpVersionAndUsageErrors) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;  // the start of the standard output
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: qiracmd [OPTION]... /c COMMAND", ""},
+        {{"-h", "/c", "copy"}, 0, "Usage: qiracmd ", ""},
+        {{"--version"}, 0, "qiracmd (QIRA Music System) ", ""},
+        {{}, 125, "", "qiracmd: missing /c and the command to run\nTry 'qiracmd --help'.\n"},
+        {{"--bogus", "/c", "copy"}, 125, "", "qiracmd: unrecognized option '--bogus'\nTry 'qiracmd --help'.\n"},
+        {{"copy", "A", "B"}, 125, "", "qiracmd: expected /c before the command, not 'copy'\nTry 'qiracmd --help'.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.empty() ? "(none)" : test.arguments.front());
+        ProcessOptions options;
+        options.arguments = {platformtest::standInPath().string()};
+        options.arguments.insert(options.arguments.end(), test.arguments.begin(), test.arguments.end());
+        const ProcessResult result = platformtest::runProcess(options);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.out.rfind(test.out, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_EQ(result.out.find(platformtest::standInPath().parent_path().string()), std::string::npos)
+            << "no build path";
     }
 }
 

@@ -2,7 +2,7 @@
 # The host installer on a real terminal: tmux runs it in a window of its
 # own, the test types the keys and reads the window back.
 #
-#   terminal_test.sh INSTALL DEMODISK SCREEN_PROBE
+#   terminal_test.sh QIRA_INSTALL DEMODISK SCREEN_PROBE
 #
 # Checks the whole dialogue on the demo disk (README pages, module
 # questions, Backspace and an arrow key in the directory editor), the files
@@ -118,7 +118,8 @@ expect_eq "$(cat "$work/status")" 0 "exit status"
 settings_restored
 expect_eq "$(row 4)" "Installation complete." "completion row"
 expect_eq "$(row 8)" "Type:  QIRAPLAY.EXE <ENTER>" "start hint"
-expect_eq "$(T display -p -t qira '#{cursor_y} #{cursor_x}')" "10 0" "cursor after the completion texts"
+expect_eq "$(row 11)" "qira-install: C:\QIRAPLAYK is the host folder $work/c/QIRAPLAYK" "host folder row"
+expect_eq "$(T display -p -t qira '#{cursor_y} #{cursor_x}')" "11 0" "cursor after the host folder line"
 for f in QIRAPLAY.EXE QIRAPLAY.CFG ADLIB.DRV SBPRO.DRV QIRAMUSC.DOC README BLUES.SNG MARCH.SNG WALTZ.SNG \
     STANDARD.BNK KAVLIN.EXE KAVLIN.TXT; do
     [ -f "$work/c/QIRAPLAYK/$f" ] || fail "not installed: $f"
@@ -133,8 +134,10 @@ wait_end
 [ "$(cat "$work/status")" != 0 ] || fail "Ctrl-C gave exit status 0"
 settings_restored
 
-# 3. A lone Esc at the drive question: the quiet ending.
-start 80 25
+# 3. A lone Esc at the drive question: the quiet ending. A drive variable
+# whose folder is missing is warned about again once the dialogue is over,
+# since its first screen has cleared the warning given at the start.
+start 80 25 "env QIRA_DRIVE_D=$work/missing $install"
 wait_for "View README file (y/n)?"
 T send-keys -t qira n y n n n n
 wait_for "Which drive to install to?"
@@ -142,6 +145,10 @@ T send-keys -t qira Escape
 wait_end
 expect_eq "$(cat "$work/status")" 0 "exit status after Esc"
 screen | grep -qx "Installation aborted." || fail "no abort text after Esc"
+# (the line is longer than the window's 80 columns and goes on on the next row)
+screen | tr -d '\n' | grep -qF "qira-install: warning: QIRA_DRIVE_D names '$work/missing', which is not a folder; drive D: is not offered" ||
+    fail "no warning about D: after the dialogue"
+screen | grep -qx "Valid drives:  A,C" || fail "D: offered, or another drive missing"
 settings_restored
 [ -z "$(ls -A "$work/c")" ] || fail "Esc left files behind"
 

@@ -31,7 +31,7 @@ const std::string completionBoth =
     "Type:  QIRAPLAY.EXE <ENTER>\nto start QIRA Music System.\n\n";
 
 // A distribution disk in drive A, started from there; drives A and C.
-void standardDisk(ScriptedMachine& m) {
+void standardDisk(FakeServices& m) {
     m.files["QIRAMUSC.DSK"] = "";
     m.files["README"] = "Read me.\n";
     m.driveExists[1] = m.driveExists[3] = true;
@@ -53,7 +53,7 @@ protected:
     }
     // The row the cursor stood on when the first key was asked for whose
     // row starts with the given text.
-    const ScriptedMachine::KeyMoment* momentAt(const std::string& start) const {
+    const FakeServices::KeyMoment* momentAt(const std::string& start) const {
         for (const auto& moment : m.atKey)
             if (moment.row <= int(moment.rows.size()) && moment.rows[moment.row - 1].rfind(start, 0) == 0)
                 return &moment;
@@ -67,7 +67,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 struct Ending {
     const char* name;
-    void (*setup)(ScriptedMachine&);
+    void (*setup)(FakeServices&);
     std::string keys;
     int code;
     std::string outTail;  // the end of the standard output
@@ -75,31 +75,31 @@ struct Ending {
 };
 
 const Ending endings[] = {
-    {"marker_missing", [](ScriptedMachine& m) { m.files.erase("QIRAMUSC.DSK"); }, "", 0,
+    {"marker_missing", [](FakeServices& m) { m.files.erase("QIRAMUSC.DSK"); }, "", 0,
      "A:\\>INSTALL\n" + markerTexts, ""},
-    {"no_drive", [](ScriptedMachine& m) { m.driveExists[1] = m.driveExists[3] = false; }, "n", 0,
+    {"no_drive", [](FakeServices& m) { m.driveExists[1] = m.driveExists[3] = false; }, "n", 0,
      "Install Program\n\nNo drives available to install to.\n\n", ""},
-    {"no_module", [](ScriptedMachine&) {}, "nnnnnn", 1,
+    {"no_module", [](FakeServices&) {}, "nnnnnn", 1,
      "No    \n" + pad50("-----------") + "   ----   --------\n", "No modules selected.\n" + aborted + "\n"},
-    {"escape_at_drive", [](ScriptedMachine&) {}, "nyyyyy\x1b", 0,
+    {"escape_at_drive", [](FakeServices&) {}, "nyyyyy\x1b", 0,
      "Which drive to install to? \n\n" + aborted + "\n", ""},
-    {"free_space_query_failed", [](ScriptedMachine& m) { m.space[3].sectorsPerCluster = 0xFFFF; },
+    {"free_space_query_failed", [](FakeServices& m) { m.space[3].sectorsPerCluster = 0xFFFF; },
      "nyyyyyc", 1, "C\n\nChecking available space on drive C...",
      "Unable to check free disk space.\n" + aborted + "\n"},
-    {"free_space_equal_to_total", [](ScriptedMachine& m) { m.space[3] = {1000, 661, 1}; }, "nyyyyyc", 1,
+    {"free_space_equal_to_total", [](FakeServices& m) { m.space[3] = {1000, 661, 1}; }, "nyyyyyc", 1,
      "\nChecking available space on drive C...",
      "Not enough disk space on destination drive.\n" + aborted + "\n"},
-    {"abort_confirmed", [](ScriptedMachine&) {}, "nyyyyyc\rny", 1, "Abort installation? ",
+    {"abort_confirmed", [](FakeServices&) {}, "nyyyyyc\rny", 1, "Abort installation? ",
      aborted + "\n"},
-    {"directory_exists", [](ScriptedMachine& m) { m.existing.insert("C:\\QIRAPLAY"); }, "nyyyyyc\ry", 1,
+    {"directory_exists", [](FakeServices& m) { m.existing.insert("C:\\QIRAPLAY"); }, "nyyyyyc\ry", 1,
      "Installing to C:\\QIRAPLAY...\n",
      "\nUnable to create directory '\\QIRAPLAY'.\n" + aborted + "\n"},
-    {"parent_missing", [](ScriptedMachine&) {}, "nyyyyyc" + erase9 + "\\NO\\SUB\ry", 1,
+    {"parent_missing", [](FakeServices&) {}, "nyyyyyc" + erase9 + "\\NO\\SUB\ry", 1,
      "Installing to C:\\NO\\SUB...\n", "\nUnable to create directory '\\NO\\SUB'.\n" + aborted + "\n"},
-    {"command_not_started", [](ScriptedMachine& m) { m.commandResults = {0, 0, 1}; }, "nyyyyyc\ry", 1,
+    {"command_not_started", [](FakeServices& m) { m.commandResults = {0, 0, 1}; }, "nyyyyyc\ry", 1,
      "Installing README file...\n\n",
      "Error executing 'copy README C:\\QIRAPLAY >nul'.\n" + aborted + "\n"},
-    {"complete", [](ScriptedMachine&) {}, "nyyyyyc\ry", 0, completionBoth, ""},
+    {"complete", [](FakeServices&) {}, "nyyyyyc\ry", 0, completionBoth, ""},
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -187,7 +187,7 @@ TEST_F(Dialogue, DriveQuestionIgnoresUnlistedKeysAndEchoesUpperCase) {
     EXPECT_EQ(m.rowText(17), "Which drive to install to? C");
     EXPECT_EQ(m.rowText(18), "");
     EXPECT_EQ(m.rowText(19), "Which directory to install to? \\QIRAPLAY");
-    EXPECT_EQ(m.column, 41);
+    EXPECT_EQ(m.column(), 41);
 }
 
 TEST_F(Dialogue, OneByteMoreThanTheTotalIsEnough) {
@@ -265,7 +265,7 @@ TEST_F(Dialogue, RelativeDirectoryIsMadeUnderTheDrivesCurrentDirectory) {
 TEST_F(Dialogue, TypedRedirectionOrPipeNeverReachesTheInterpreter) {
     const char* names[] = {"\\A>B", "\\X|Y", "\\A<NUL", "\\A B"};
     for (const char* name : names) {
-        m = ScriptedMachine();
+        m = FakeServices();
         standardDisk(m);
         addKeys("nyyyyyc" + erase9 + name + "\ry");
         EXPECT_EQ(runWholeInstaller(), 1) << name;
@@ -331,7 +331,7 @@ TEST_F(Dialogue, CompletionTextsFollowTheFirstTwoRows) {
         {"nnyyy", {}},
     };
     for (const auto& c : cases) {
-        m = ScriptedMachine();
+        m = FakeServices();
         standardDisk(m);
         addKeys("n" + c.answers + "c\ry");
         EXPECT_EQ(runWholeInstaller(), 0) << c.answers;
@@ -341,7 +341,7 @@ TEST_F(Dialogue, CompletionTextsFollowTheFirstTwoRows) {
         if (!c.tail.empty()) expected.push_back("");
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(m.shownRows(), expected) << c.answers;
-        EXPECT_EQ(m.row, int(expected.size()) + 2) << c.answers;
+        EXPECT_EQ(m.row(), int(expected.size()) + 2) << c.answers;
     }
 }
 

@@ -102,11 +102,11 @@ TEST_F(Drives, FreeSpaceMustExceedTheTotal) {
         if (c.result == spaceUnknown) {
             // The checking text stays for the failure message to follow it.
             EXPECT_EQ(m.rowText(3), "Checking available space on drive D...") << c.name;
-            EXPECT_EQ(m.column, 39) << c.name;
+            EXPECT_EQ(m.column(), 39) << c.name;
         } else {
             EXPECT_EQ(m.rowText(3), "") << c.name;
-            EXPECT_EQ(m.row, 3) << c.name;
-            EXPECT_EQ(m.column, 1) << c.name;
+            EXPECT_EQ(m.row(), 3) << c.name;
+            EXPECT_EQ(m.column(), 1) << c.name;
         }
     }
 }

@@ -73,7 +73,7 @@ TEST_P(Editor, StoresEchoesAndReturns) {
     expectedRow.erase(expectedRow.find_last_not_of(' ') + 1);
     EXPECT_EQ(m.rowText(1), expectedRow);
     // Enter is not echoed: the cursor stays behind the text.
-    EXPECT_EQ(m.column, 4 + int(c.shown.size()));
+    EXPECT_EQ(m.column(), 4 + int(c.shown.size()));
     size_t untouched = std::max<size_t>(c.maxLength, c.start.size()) + 1;
     for (size_t i = untouched; i < sizeof text; ++i) ASSERT_EQ(text[i], '#') << i;
 }

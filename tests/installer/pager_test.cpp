@@ -43,7 +43,7 @@ TEST_F(Pager, TwentyTwoLinesMakeOnePageWithThePromptBelow) {
     page(numberedLines(1, 22), "x");
     EXPECT_EQ(m.shownRows(), plus(numberedRows(1, 22), prompt));
     EXPECT_EQ(m.keysRead, 1);
-    EXPECT_EQ(m.row, 23);
+    EXPECT_EQ(m.row(), 23);
 }
 
 TEST_F(Pager, TwentyThreeLinesPauseOnRowTwentyFourThenEndOnAClearedScreen) {

@@ -58,11 +58,11 @@ TEST_F(Prompts, PrintCentredStartsAtHalfTheRemainingColumns) {
         dos::moveCursor(5, 3);
         std::string text(c.length, 'T');
         printCentred(text.c_str());
-        std::string shown = m.screen[2] + m.screen[3];
+        std::string shown = m.cells(3) + m.cells(4);
         std::string expected = std::string(c.column - 1, ' ') + text;
         expected.resize(shown.size(), ' ');
         EXPECT_EQ(shown, expected) << c.length;
-        EXPECT_EQ(m.row, 3 + (c.column - 1 + c.length) / 80);
+        EXPECT_EQ(m.row(), 3 + (c.column - 1 + c.length) / 80);
     }
 }
 
@@ -73,8 +73,8 @@ TEST_F(Prompts, TitleStandsOnRowsOneAndTwoWithTheCursorOnRowFour) {
                                  std::string(30, ' ') + "QIRA Music System",
                                  std::string(31, ' ') + "Install Program",
                              }));
-    EXPECT_EQ(m.row, 4);
-    EXPECT_EQ(m.column, 1);
+    EXPECT_EQ(m.row(), 4);
+    EXPECT_EQ(m.column(), 1);
 }
 
 TEST_F(Prompts, PressAnyKeyReturnsTheRawKey) {
@@ -89,15 +89,15 @@ TEST_F(Prompts, ClearLineBlanksTheCursorRowAndLeavesColumnOne) {
     dos::writeOut("above\nChecking available space on drive C...");
     clearLine();
     EXPECT_EQ(m.shownRows(), std::vector<std::string>{"above"});
-    EXPECT_EQ(m.row, 2);
-    EXPECT_EQ(m.column, 1);
+    EXPECT_EQ(m.row(), 2);
+    EXPECT_EQ(m.column(), 1);
 }
 
 TEST_F(Prompts, InstallHeaderClearsTheScreen) {
     dos::writeOut("earlier\n");
     showInstallHeader('D', "\\QIRAPLAY\\");
     EXPECT_EQ(m.shownRows(), std::vector<std::string>{"Installing to D:\\QIRAPLAY\\..."});
-    EXPECT_EQ(m.row, 2);
+    EXPECT_EQ(m.row(), 2);
 }
 
 }  // namespace

@@ -5,64 +5,30 @@
 
 #include "installer.h"
 
-ScriptedMachine* machine = nullptr;
+FakeServices* machine = nullptr;
 
-ScriptedMachine::ScriptedMachine() : screen(rows, std::string(columns, ' ')) {
+FakeServices::FakeServices() {
     for (int d = 1; d <= 26; ++d) space[d].sectorsPerCluster = 0xFFFF;
     for (int d = 1; d <= 26; ++d) directory[d] = "\\";
 }
 
-void ScriptedMachine::scroll() {
-    screen.erase(screen.begin());
-    screen.push_back(std::string(columns, ' '));
-    row = rows;
+void FakeServices::put(char c) {
+    std::string terminal;
+    screen.put(static_cast<unsigned char>(c), terminal);
 }
 
-void ScriptedMachine::put(char c) {
-    switch (c) {
-    case '\n':
-        column = 1;
-        if (++row > rows) scroll();
-        return;
-    case '\r':
-        column = 1;
-        return;
-    case '\b':
-        if (column > 1) --column;
-        return;
-    case '\a':
-        return;
-    case '\t':
-        do put(' ');
-        while ((column - 1) % 8 != 0);
-        return;
-    default:
-        screen[row - 1][column - 1] = c;
-        if (++column > columns) {
-            column = 1;
-            if (++row > rows) scroll();
-        }
-    }
-}
-
-void ScriptedMachine::write(const std::string& text) {
+void FakeServices::write(const std::string& text) {
     for (char c : text) put(c);
 }
 
-std::string ScriptedMachine::rowText(int r) const {
-    std::string text = screen[r - 1];
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-std::vector<std::string> ScriptedMachine::shownRows() const {
+std::vector<std::string> FakeServices::shownRows() const {
     std::vector<std::string> shown;
-    for (int r = 1; r <= rows; ++r) shown.push_back(rowText(r));
+    for (int r = 1; r <= screen.rows(); ++r) shown.push_back(rowText(r));
     while (!shown.empty() && shown.back().empty()) shown.pop_back();
     return shown;
 }
 
-std::string ScriptedMachine::resolve(const std::string& path) const {
+std::string FakeServices::resolve(const std::string& path) const {
     std::string drive(1, char('A' + current));
     std::string full = path;
     if (full.empty() || full[0] != '\\') {
@@ -106,24 +72,19 @@ std::string formatted(const char* format, va_list args) {
 namespace dos {
 
 void clearScreen() {
-    for (auto& line : machine->screen) line.assign(ScriptedMachine::columns, ' ');
-    machine->row = 1;
-    machine->column = 1;
+    machine->screen.clear();
 }
 
 int16_t cursorRow() {
-    return int16_t(machine->row);
+    return int16_t(machine->row());
 }
 
 void moveCursor(int16_t column, int16_t row) {
-    if (column < 1 || column > ScriptedMachine::columns || row < 1 || row > machine->rows) return;
-    machine->column = column;
-    machine->row = row;
+    machine->screen.move(column, row);
 }
 
 void clearToLineEnd() {
-    auto& line = machine->screen[machine->row - 1];
-    for (int c = machine->column; c <= ScriptedMachine::columns; ++c) line[c - 1] = ' ';
+    machine->screen.clearToLineEnd();
 }
 
 void writeOut(const char* format, ...) {
@@ -149,7 +110,7 @@ void echoChar(char c) {
 }
 
 int16_t readKey() {
-    machine->atKey.push_back({machine->shownRows(), machine->row, machine->column});
+    machine->atKey.push_back({machine->shownRows(), machine->row(), machine->column()});
     if (machine->keys.empty()) throw KeysExhausted{};
     int key = machine->keys.front();
     machine->keys.pop_front();

@@ -1,7 +1,8 @@
 // A scripted stand-in for the installer's console and DOS services: keys
-// go in from a script; the screen (80 columns, immediate wrap, scrolling,
-// tabs to every eighth column as the DOS console does), both output
-// streams and every drive, directory and command call are recorded.
+// go in from a script; the screen is the Linux platform's own model of the
+// PC's teletype output (80 columns, immediate wrap, scrolling, tabs to every
+// eighth column); both output streams and every drive, directory and
+// command call are recorded.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "host/program_exit.h"
 #include "platform/services.h"
+#include "screen_model.h"
 
-struct ProgramExit {
-    int code;
-};
+using host::ProgramExit;
 
 // Thrown when the program asks for a key the script does not hold.
 struct KeysExhausted {};
 
-struct ScriptedMachine {
-    static constexpr int columns = 80;
-    int rows = 25;
-    std::vector<std::string> screen;  // rows strings of columns characters
-    int row = 1;
-    int column = 1;
+struct FakeServices {
+    dos::posix::ScreenModel screen{25};
+    int row() const { return screen.row(); }
+    int column() const { return screen.column(); }
 
     std::string out;
     std::string err;
@@ -59,22 +58,22 @@ struct ScriptedMachine {
     std::string screenAtMkdir;                 // row 1 when the directory was made
     std::vector<int> commandResults;           // per command; missing entries give 0
 
-    ScriptedMachine();
+    FakeServices();
 
     void put(char c);
     void write(const std::string& text);
-    std::string rowText(int r) const;  // trailing blanks cut
+    std::string rowText(int r) const { return screen.rowText(int16_t(r)); }  // trailing blanks cut
+    std::string cells(int r) const { return screen.text().substr((r - 1) * 81, 80); }  // all 80 columns
     std::vector<std::string> shownRows() const;
-    void scroll();
     std::string resolve(const std::string& path) const;  // on the current drive
 };
 
-extern ScriptedMachine* machine;
+extern FakeServices* machine;
 
 // Builds a fresh machine for one test and installs it; the module answers
 // are reset to their load value.
 struct MachineFixture {
-    ScriptedMachine m;
+    FakeServices m;
     MachineFixture();
     ~MachineFixture();
 };

@@ -280,7 +280,13 @@ TEST(Reader, RefusesBrokenFiles) {
         const char* reason;
     };
     const Case cases[] = {
-        {"cutShort", [](Bytes& f) { f.pop_back(); }, "ends inside"},
+        {"cutShort", [](Bytes& f) { f.pop_back(); }, "ends inside a run"},
+        // One code per row at the least: 2 rows cannot fit in 1 byte.
+        {"rowsMissing", [&](Bytes& f) { f.resize(raster + 1); }, "takes at least 2 raster bytes; the file holds 1"},
+        {"cutInsideARow", [](Bytes& f) { f[f.size() - 2] = 0xC5; }, "ends inside"},
+        // Claims checked before anything is decoded or allocated.
+        {"hugeClaim", [](Bytes& f) { f[64 + 0x0B] = f[64 + 0x0C] = f[64 + 0x0D] = f[64 + 0x0E] = 0xFF; }, "claims 65535x65535"},
+        {"widerThanItsRows", [](Bytes& f) { f[64 + 0x0F] = 4; }, "wider than its rows of 4 bytes"},
         {"runPastRowEnd", [&](Bytes& f) { f[raster] = 0xCB; }, "past its plane row"},
         {"runOfNothing", [&](Bytes& f) { f[raster] = 0xC0; }, "run of 0"},
         {"bytesBehind", [](Bytes& f) { f.push_back(0); }, "behind the last row"},

@@ -48,7 +48,7 @@ TEST_P(FromNetpbm, ShowsWhatPcxtoppmDecodes) {
     const Image oracle = mktest::readPpm(dir / "oracle.ppm");
 
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"-v", pcx, (dir / "OUT.EXE").string()});
+    args.insert(args.end(), {"-v", "--place=top-left", pcx, (dir / "OUT.EXE").string()});
     const auto run = mktest::runMkpicshow(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("rows carried over") != std::string::npos, c.carriedOver) << run.out;
@@ -61,7 +61,6 @@ TEST_P(FromNetpbm, ShowsWhatPcxtoppmDecodes) {
         ASSERT_EQ(file.size(), 64 + 0x2420 + lines);
         EXPECT_TRUE(std::equal(file.begin() + 64 + 0x2420, file.end(), source.begin() + 128));
     }
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun(c.machine, file);
     ASSERT_TRUE(screen);
     // The DAC keeps 6 bits of each component.
@@ -72,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     Pcx, FromNetpbm,
     ::testing::Values(PcxCase{"eightBitOddWidth", 289, 197, 256, "-8bit", {}, "vga", true},
                       PcxCase{"eightBitFewColours", 120, 50, 9, "-8bit", {}, "vga", true},
-                      PcxCase{"eightBitOnSvga", 640, 300, 200, "-8bit", {"--for=svga"}, "paradise", true},
-                      PcxCase{"fourPlanes", 333, 101, 16, "", {"--for=vga"}, "vga", false},
+                      PcxCase{"eightBitOnSvga", 640, 480, 200, "-8bit", {"--for=svga"}, "paradise", true},
+                      // Smaller than the mode's screen: padded, so coded anew.
+                      PcxCase{"eightBitPaddedOnSvga", 640, 300, 200, "-8bit", {"--for=svga"}, "paradise", false},
+                      // Fifteen colours and the background: sixteen entries.
+                      PcxCase{"fourPlanes", 333, 101, 15, "", {"--for=vga"}, "vga", false},
                       PcxCase{"fourPlanesNoAdapter", 64, 64, 12, "-planes=4", {}, "vga", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -130,7 +132,6 @@ TEST(Pcx, PaddedRowsShowWhole) {
     const Image d = mktest::readPpm(dir / "d.ppm");
     ASSERT_EQ(d.width, bpl);
     EXPECT_EQ(d.at(11, 0) & 0xFCFCFC, 0xE08F38u & 0xFCFCFC);
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun("vga", mktest::readBytes(dir / "PAD.EXE"));
     ASSERT_TRUE(screen);
     EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, bpl, h), d, 6), 0u);

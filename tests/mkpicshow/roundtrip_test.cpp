@@ -1,6 +1,7 @@
 // Pictures made here go through mkpicshow and then the emulated PC: what the
 // screen shows must equal the picture the tool reports (--dump), and where
 // the colours fit without reduction, the source itself.
+#include "picture/picture_reader.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -68,29 +69,32 @@ void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 class ThroughTheEmulator : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(ThroughTheEmulator, ShowsWhatTheToolReports) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const RoundTrip& c = GetParam();
     mktest::TempDir dir;
     const Image source = c.make(c.width, c.height);
     mktest::writePpm(dir / "in.ppm", source);
     ASSERT_EQ(mktest::shell("pnmtopng " + (dir / "in.ppm").string() + " >" + (dir / "in.png").string() + " 2>/dev/null"), 0);
 
+    // At the top left, so that the source's pixels are where it was.
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"--dump=" + (dir / "shown.ppm").string(), (dir / "in.png").string(), (dir / "OUT.EXE").string()});
+    args.insert(args.end(), {"-v", "--place=top-left", "--dump=" + (dir / "shown.ppm").string(),
+                             (dir / "in.png").string(), (dir / "OUT.EXE").string()});
     const auto run = mktest::runMkpicshow(args);
     ASSERT_EQ(run.status, 0) << run.err;
 
+    // The picture fills the mode's screen, padded with the background.
     const Image reported = mktest::readPpm(dir / "shown.ppm");
-    ASSERT_EQ(reported.width, c.shownWidth);
-    ASSERT_EQ(reported.height, c.shownHeight);
+    const std::string size = std::to_string(c.shownWidth) + "x" + std::to_string(c.shownHeight);
+    if (reported.width != c.shownWidth || reported.height != c.shownHeight) {
+        EXPECT_NE(run.out.find("the picture " + size + " at 0,0"), std::string::npos) << run.out;
+    }
     const auto screen = mktest::screenAfterRun(c.machine, mktest::readBytes(dir / "OUT.EXE"));
     ASSERT_TRUE(screen) << "the " << c.machine << " machine showed no graphics screen";
-    ASSERT_GE(screen->width, c.shownWidth);
-    ASSERT_GE(screen->height, c.shownHeight);
-    const Image shown = mktest::crop(*screen, c.shownWidth, c.shownHeight);
-    EXPECT_EQ(mktest::differingPixels(shown, reported, c.bits), 0u);
+    ASSERT_GE(screen->width, reported.width);
+    ASSERT_GE(screen->height, reported.height);
+    EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, reported.width, reported.height), reported, c.bits), 0u);
     if (c.sourceKept) {
-        EXPECT_EQ(mktest::differingPixels(shown, source, c.bits), 0u);
+        EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, c.shownWidth, c.shownHeight), source, c.bits), 0u);
     }
 }
 
@@ -100,9 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"cgaBlackWhite", flatBlackWhite, 301, 150, {"--for=cga"}, "cga", 301, 150, 8, true},
         RoundTrip{"twoColoursNoAdapter", flatBlackWhite, 64, 40, {}, "cga", 64, 40, 8, true},
         RoundTrip{"egaSixteen", sixteenBlocks, 200, 120, {"--for=ega"}, "ega", 200, 120, 8, true},
-        RoundTrip{"vgaSixteenGradient", sixteenGradient, 333, 77, {"--for=vga"}, "vga", 333, 77, 6, true},
+        // Sixteen colours without black: the background is one of them.
+        RoundTrip{"vgaSixteenGradient", sixteenGradient, 333, 77, {"--for=vga", "--background=#00FF80"}, "vga", 333, 77, 6, true},
         RoundTrip{"vgaFourColours", fourColours, 50, 31, {"--for=vga"}, "vga", 50, 31, 6, true},
-        RoundTrip{"vgaNoise256", noise256, 300, 190, {"--for=vga"}, "vga", 300, 190, 6, true},
+        // All 256 entries the picture's own: it fills the screen, so no
+        // entry is kept for the background.
+        RoundTrip{"vgaNoise256", noise256, 320, 200, {"--for=vga"}, "vga", 320, 200, 6, true},
         RoundTrip{"vgaPhotoShrunk", photo, 640, 480, {"--for=vga"}, "vga", 320, 200, 6, false},
         RoundTrip{"vgaPhotoNoDither", photo, 200, 100, {"--for=vga", "--no-dither"}, "vga", 200, 100, 6, false},
         RoundTrip{"egaPhoto", photo, 320, 200, {"--for=ega"}, "ega", 320, 200, 8, false},
@@ -129,10 +136,10 @@ TEST(Mkpicshow, ReducedColoursStayClose) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_LT(rmse(mktest::readPpm(dir / "256.ppm"), source), 8.0);
 
-    run = mktest::runMkpicshow({"--for=cga", "--dump=" + (dir / "bw.ppm").string(), (dir / "in.ppm").string(),
-                                (dir / "B.EXE").string()});
+    run = mktest::runMkpicshow({"--for=cga", "--place=top-left", "--dump=" + (dir / "bw.ppm").string(),
+                                (dir / "in.ppm").string(), (dir / "B.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Image bw = mktest::readPpm(dir / "bw.ppm");
+    const Image bw = mktest::crop(mktest::readPpm(dir / "bw.ppm"), 320, 200);
     double sourceMean = 0, bwMean = 0;
     for (std::size_t i = 0; i < source.rgb.size(); ++i) {
         sourceMean += source.rgb[i];
@@ -141,32 +148,72 @@ TEST(Mkpicshow, ReducedColoursStayClose) {
     EXPECT_NEAR(bwMean / double(bw.rgb.size()), sourceMean / double(source.rgb.size()), 20.0);
 }
 
-// --for keeps the picture's shape on the 4:3 screen.
-TEST(Mkpicshow, FittedSizes) {
+// The picture's box in a file: where its pixels differ from index 0.
+struct Box {
+    unsigned x = 0, y = 0, width = 0, height = 0;
+};
+Box pictureBox(const std::vector<uint8_t>& file) {
+    std::string error;
+    const auto parsed = picture::parseFile(file, error);
+    if (!parsed) return {};
+    const picture::Picture& pic = parsed->picture;
+    unsigned left = pic.width, right = 0, top = pic.height, bottom = 0;
+    for (unsigned y = 0; y < pic.height; ++y)
+        for (unsigned x = 0; x < pic.width; ++x)
+            if (pic.pixel(x, y) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (left > right) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// A fitted picture keeps its shape on the 4:3 screen and lies centred (or
+// at the top left) on the background, which fills the rest of the screen.
+TEST(Mkpicshow, FittedSizesAndPlaces) {
     struct Case {
         unsigned w, h;
         std::vector<std::string> options;
-        unsigned wantW, wantH;
+        unsigned screenW, screenH;
+        Box box;
     };
     const Case cases[] = {
-        {640, 480, {"--for=vga"}, 320, 200},                    // 4:3 fills mode 13h
-        {1000, 500, {"--for=vga"}, 320, 133},                   // 2:1 keeps its shape
-        {800, 600, {"--for=ega"}, 640, 350},
-        {800, 600, {"--for=hercules"}, 720, 348},
-        {100, 50, {"--for=vga"}, 100, 50},                      // small pictures stay
-        {100, 75, {"--for=svga", "--resize=fit"}, 640, 480},   // unless asked to fill
-        {700, 300, {"--for=vga", "--bits=4", "--resize=shrink"}, 640, 274},
+        {640, 480, {"--for=vga"}, 320, 200, {0, 0, 320, 200}},      // 4:3 fills mode 13h
+        {1000, 500, {"--for=vga"}, 320, 200, {0, 33, 320, 133}},    // 2:1 keeps its shape
+        {1000, 500, {}, 320, 200, {0, 33, 320, 133}},               // fits no mode: fitted to the VGA
+        {720, 477, {}, 320, 200, {0, 11, 320, 177}},                // a photograph's size
+        {720, 477, {"--place=top-left"}, 320, 200, {0, 0, 320, 177}},
+        {800, 600, {"--for=ega"}, 640, 350, {0, 0, 640, 350}},
+        {800, 600, {"--for=hercules"}, 720, 348, {0, 0, 720, 348}},
+        {100, 50, {"--for=vga"}, 320, 200, {110, 75, 100, 50}},      // small pictures stay, centred
+        {100, 50, {}, 100, 50, {0, 0, 100, 50}},                     // and stay as they are without --for
+        {100, 75, {"--for=svga", "--resize=fit"}, 640, 480, {0, 0, 640, 480}},  // unless asked to fill
+        {700, 300, {"--for=vga", "--bits=4", "--resize=shrink"}, 640, 480, {0, 103, 640, 274}},
+        {1000, 500, {"--bits=4"}, 640, 480, {0, 80, 640, 320}},    // fitted to the VGA's 16 colours
     };
     for (const Case& c : cases) {
         mktest::TempDir dir;
         mktest::writePpm(dir / "in.ppm", photo(c.w, c.h));
+        // A background far from every colour of the picture, so that no
+        // picture pixel takes its entry.
         std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"--dump=" + (dir / "d.ppm").string(), (dir / "in.ppm").string(), (dir / "O.EXE").string()});
+        args.insert(args.end(), {"--background=#FF00FF", "--dump=" + (dir / "d.ppm").string(), (dir / "in.ppm").string(),
+                                 (dir / "O.EXE").string()});
         const auto run = mktest::runMkpicshow(args);
         ASSERT_EQ(run.status, 0) << run.err;
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " " + (c.options.empty() ? "" : c.options[0]);
         const Image d = mktest::readPpm(dir / "d.ppm");
-        EXPECT_EQ(d.width, c.wantW) << c.w << "x" << c.h << " " << c.options[0];
-        EXPECT_EQ(d.height, c.wantH) << c.w << "x" << c.h << " " << c.options[0];
+        EXPECT_EQ(d.width, c.screenW) << what;
+        EXPECT_EQ(d.height, c.screenH) << what;
+        const Box box = pictureBox(mktest::readBytes(dir / "O.EXE"));
+        EXPECT_EQ(box.x, c.box.x) << what;
+        EXPECT_EQ(box.y, c.box.y) << what;
+        EXPECT_EQ(box.width, c.box.width) << what;
+        EXPECT_EQ(box.height, c.box.height) << what;
+        // Outside the box, the background, as the display shows it.
+        if (c.box.y > 0) {
+            EXPECT_EQ(d.at(0, 0) & 0xFCFCFC, 0xFC00FCu) << what;
+        }
     }
 }
 
@@ -204,10 +251,9 @@ TEST(Mkpicshow, LinuxTarget) {
 
 // --preview writes what the emulated machine shows.
 TEST(Mkpicshow, PreviewIsTheScreen) {
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", sixteenBlocks(120, 80));
-    const auto run = mktest::runMkpicshow({"--for=ega", "--preview=ega:" + (dir / "p.png").string(),
+    const auto run = mktest::runMkpicshow({"--for=ega", "--preview-pixels", "--preview=ega:" + (dir / "p.png").string(),
                                            (dir / "in.ppm").string(), (dir / "P.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(mktest::shell("pngtopnm " + (dir / "p.png").string() + " >" + (dir / "p.ppm").string()), 0);
@@ -216,18 +262,53 @@ TEST(Mkpicshow, PreviewIsTheScreen) {
     EXPECT_EQ(mktest::differingPixels(mktest::readPpm(dir / "p.ppm"), *screen, 8), 0u);
 }
 
+// Previews at the monitor's 4:3 shape by default, each screen pixel
+// repeated; the --for names and the machines' own names both work.
+TEST(Mkpicshow, PreviewShapesAndNames) {
+    struct Case {
+        const char* forName;
+        const char* previewName;
+        const char* machine;  // what the preview name stands for
+        unsigned width, height;
+    };
+    const Case cases[] = {
+        {"vga", "vga", "vga", 640, 480},       {"cga", "cga", "cga", 640, 480},
+        {"ega", "ega", "ega", 640, 480},       {"hercules", "hercules", "hercules", 720, 540},
+        {"svga", "svga", "tseng", 640, 480},   {"svga", "paradise", "paradise", 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.previewName);
+        mktest::TempDir dir;
+        mktest::writePpm(dir / "in.ppm", photo(200, 100));
+        const auto run = mktest::runMkpicshow({std::string("--for=") + c.forName,
+                                               std::string("--preview=") + c.previewName + ":" + (dir / "p.png").string(),
+                                               (dir / "in.ppm").string(), (dir / "P.EXE").string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(mktest::shell("pngtopnm " + (dir / "p.png").string() + " >" + (dir / "p.ppm").string()), 0);
+        const Image preview = mktest::readPpm(dir / "p.ppm");
+        EXPECT_EQ(preview.width, c.width);
+        EXPECT_EQ(preview.height, c.height);
+        const auto screen = mktest::screenAfterRun(c.machine, mktest::readBytes(dir / "P.EXE"));
+        ASSERT_TRUE(screen);
+        // Every preview pixel is the screen pixel it stands for.
+        std::size_t wrong = 0;
+        for (unsigned y = 0; y < preview.height; ++y)
+            for (unsigned x = 0; x < preview.width; ++x)
+                wrong += preview.at(x, y) != screen->at(x * screen->width / preview.width, y * screen->height / preview.height);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 }  // namespace
 
 namespace {
 
 // The Linux program made with the real host picshow shows its own picture.
 TEST(Mkpicshow, LinuxProgramShowsItsPicture) {
-#ifndef MKTEST_PICSHOW
-    GTEST_SKIP() << "no host picshow in this build";
-#else
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", sixteenBlocks(90, 60));
-    const auto run = mktest::runMkpicshow({"--for=vga", "--picshow=" MKTEST_PICSHOW, "--dump=" + (dir / "d.ppm").string(),
+    const auto run = mktest::runMkpicshow({"--for=vga", "--place=top-left", "--picshow=" MKTEST_PICSHOW,
+                                           "--dump=" + (dir / "d.ppm").string(),
                                            (dir / "in.ppm").string(), (dir / "show").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string shot = (dir / "shot.png").string();
@@ -235,8 +316,7 @@ TEST(Mkpicshow, LinuxProgramShowsItsPicture) {
     ASSERT_EQ(mktest::shell("pngtopnm " + shot + " >" + (dir / "shot.ppm").string()), 0);
     const Image screen = mktest::readPpm(dir / "shot.ppm");
     ASSERT_GE(screen.width, 90u);
-    EXPECT_EQ(mktest::differingPixels(mktest::crop(screen, 90, 60), mktest::readPpm(dir / "d.ppm"), 6), 0u);
-#endif
+    EXPECT_EQ(mktest::differingPixels(mktest::crop(screen, 90, 60), mktest::crop(mktest::readPpm(dir / "d.ppm"), 90, 60), 6), 0u);
 }
 
 // The common formats, read through the image library; lossless ones keep
@@ -294,10 +374,11 @@ TEST(Mkpicshow, PictureFileAsInput) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto cga = mktest::readBytes(dir / "CGA.EXE");
     EXPECT_EQ(cga[64 + 0x11], 1) << "one bit per pixel";
-    if (!mktest::haveEmulator()) GTEST_SKIP() << "no emulated PC in this build";
     const auto screen = mktest::screenAfterRun("cga", cga);
     ASSERT_TRUE(screen);
-    EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, 289, 197), mktest::readPpm(dir / "d.ppm"), 8), 0u);
+    const Image dump = mktest::readPpm(dir / "d.ppm");
+    EXPECT_EQ(dump.width, 640u);
+    EXPECT_EQ(mktest::differingPixels(mktest::crop(*screen, dump.width, dump.height), dump, 8), 0u);
 }
 
 }  // namespace

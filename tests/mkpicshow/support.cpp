@@ -9,9 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#ifdef MKTEST_HAVE_EMULATOR
 #include "machine.h"
-#endif
+#include "viewer_program.h"
 
 namespace mktest {
 
@@ -64,13 +63,13 @@ std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-namespace {
-
 std::string quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
+
+namespace {
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -84,10 +83,11 @@ int shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-RunResult runMkpicshow(const std::vector<std::string>& args) {
+RunResult runMkpicshow(const std::vector<std::string>& args, const std::filesystem::path& input) {
     TempDir io;
-    std::string command = std::string("OMP_NUM_THREADS=1 ") + quoted(MKPICSHOW_PATH);
+    std::string command = "timeout 60 " + quoted(MKPICSHOW_PATH);
     for (const std::string& a : args) command += " " + quoted(a);
+    command += " <" + quoted(input.empty() ? std::string("/dev/null") : input.string());
     command += " >" + quoted((io / "out").string()) + " 2>" + quoted((io / "err").string());
     RunResult r;
     r.status = shell(command);
@@ -108,8 +108,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-#ifdef MKTEST_HAVE_EMULATOR
-bool haveEmulator() { return true; }
 
 std::optional<Image> screenAfterRun(const std::string& machine, const std::vector<uint8_t>& file) {
     auto pc = emu::Machine::create(machine);
@@ -119,17 +117,13 @@ std::optional<Image> screenAfterRun(const std::string& machine, const std::vecto
         {"paradise", " /PAR"}, {"ati", " /ATI"}, {"trident", " /TRI"}, {"tseng", " /TNG"}, {"oak", " /OAK"}};
     const auto chosen = switches.find(machine);
     pc->load(file, (chosen == switches.end() ? "" : chosen->second) + " /W00 /DIS");
-    pc->run();
+    emu::runViewerOn(*pc);
     const emu::Frame frame = pc->screen();
     if (!frame.graphics) return std::nullopt;
     Image image{unsigned(frame.width), unsigned(frame.height), {}};
     for (uint32_t p : frame.pixels) image.rgb.insert(image.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
     return image;
 }
-#else
-bool haveEmulator() { return false; }
-std::optional<Image> screenAfterRun(const std::string&, const std::vector<uint8_t>&) { return std::nullopt; }
-#endif
 
 Image crop(const Image& image, unsigned width, unsigned height) {
     return makeImage(width, height, [&](unsigned x, unsigned y) { return image.at(x, y); });

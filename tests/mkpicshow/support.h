@@ -30,8 +30,12 @@ struct RunResult {
     int status = -1;
     std::string out, err;
 };
-// Runs mkpicshow with these arguments.
-RunResult runMkpicshow(const std::vector<std::string>& args);
+// Runs mkpicshow with these arguments (killed after a minute, so that a
+// run that blocks fails instead of hanging the suite); `input`, when not
+// empty, is its standard input. `err` and `out` hold what it wrote.
+RunResult runMkpicshow(const std::vector<std::string>& args, const std::filesystem::path& input = {});
+// Quotes for the shell.
+std::string quoted(const std::string& s);
 // Runs a shell command line; its status.
 int shell(const std::string& command);
 
@@ -49,7 +53,6 @@ private:
     std::filesystem::path path_;
 };
 
-bool haveEmulator();
 // The screen after the file has run with /W00 /DIS on `machine`.
 std::optional<Image> screenAfterRun(const std::string& machine, const std::vector<uint8_t>& file);
 

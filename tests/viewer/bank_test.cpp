@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         machine = makeMachine(GetParam().machine);
-        if (!machine)
-            GTEST_SKIP() << "no " << GetParam().machine << " machine in this emulator";
         prepareCall(*machine, picture::buildFile(makePicture(8, 2, 8, 2)));
         viewerState.adapterKind = GetParam().kind;
         setVideoMode(uint8_t(GetParam().kind));
@@ -156,8 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Chips, BankSequences, testing::ValuesIn(chips),
 TEST(BankSequences, APictureOf480RowsProgramsFiveBanksInOrder)
 {
     auto machine = makeMachine("tseng");
-    if (!machine)
-        GTEST_SKIP() << "no tseng machine in this emulator";
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(640, 480, 8, 2)), " /TNG /W00", hooks);
@@ -171,8 +167,6 @@ TEST(BankSequences, TheDeliveredPicturesSizeCrossesIntoBankOneAtRow102)
 {
     // 289 bytes from FF00h: 256 in bank 0, 33 from offset 0 of bank 1.
     auto machine = makeMachine("oak");
-    if (!machine)
-        GTEST_SKIP() << "no oak machine in this emulator";
     const picture::Picture p = makePicture(289, 197, 8, 2, 9);
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };

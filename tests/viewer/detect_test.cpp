@@ -45,8 +45,6 @@ TEST_P(Detection, FindsTheMachinesAdapter)
 {
     const DetectCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     prepareCall(*machine, onePlaneFile());
     if (c.startMode >= 0)
         setMode(uint8_t(c.startMode));

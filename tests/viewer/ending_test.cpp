@@ -2,6 +2,7 @@
 // the machine does not have (a VGA on a monochrome card, whose status port
 // floats at FFh), and then the viewer's waits for the hardware must give up
 // rather than spin. A run that goes on past a minute of emulated time fails.
+#include "viewer_program.h"
 #include "viewer_run.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_P(EveryMachine, EndsWhateverAdapterASwitchNames)
                 machine->load(file, tail);
                 machine->setHooks(&watchdog);
                 int code = -1;
-                EXPECT_NO_THROW(code = machine->run()) << "still running after a minute of emulated time";
+                EXPECT_NO_THROW(code = emu::runViewerOn(*machine)) << "still running after a minute of emulated time";
                 EXPECT_GE(code, 0);
                 EXPECT_LE(code, 2);
                 machine->setHooks(nullptr);

@@ -78,8 +78,6 @@ TEST_P(Fades, StepThroughEveryLevelInBothDirections)
 {
     const FadeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const picture::Picture p = probePicture(c.bitsPerPixel, 255, 100, 3);
     int exitCode = -1;
     const Samples s = sampleFades(*machine, picture::buildFile(p), c.tail, 10, 4, &exitCode);
@@ -141,8 +139,6 @@ TEST_P(NoFades, ShowThePictureAtOnce)
 {
     const NoFadeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const picture::Picture p = probePicture(c.bitsPerPixel, 255, 255, 255);
     const Samples s = sampleFades(*machine, picture::buildFile(p), c.tail, 10, 4);
     EXPECT_TRUE(s.fadeIn.empty());

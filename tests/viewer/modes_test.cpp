@@ -1,5 +1,6 @@
 // Display modes: which pictures each adapter takes, the mode it sets, the
 // screen geometry and the row address table.
+#include "hercules_crtc.h"
 #include "trace.h"
 #include "viewer_run.h"
 
@@ -44,8 +45,6 @@ TEST_P(Modes, SetTheModeTheGeometryAndThePlainRowTable)
 {
     const ModeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, c.bitsPerPixel, 2)), c.tail);
     ASSERT_EQ(run.exitCode, 0) << run.printed;
     if (c.mode >= 0) {
@@ -119,17 +118,14 @@ TEST(Refusals, ProgramNothingBeforeTheMessage)
 TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite)
 {
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(8, 2, 1, 2)), " /W00", hooks);
     EXPECT_EQ(run.exitCode, 0);
     std::vector<emu::TraceEntry> expected = {portOut(0x3BF, 0x01), portOut(0x3B8, 0x02), cli()};
-    const uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
     for (uint16_t i = 0; i < 12; ++i) {
         expected.push_back(portOut(0x3B4, i, false));
-        expected.push_back(portOut(0x3B5, graphics[i], false));
+        expected.push_back(portOut(0x3B5, testdata::herculesGraphicsCrtc[i], false));
     }
     expected.push_back(portOut(0x3B8, 0x0A, false));
     expected.push_back(sti());
@@ -230,8 +226,6 @@ TEST(HerculesProgramming, ClearsTheWholeGraphicsPage)
 {
     // Whatever the 32 KB of page 0 held, the screen around a small picture is black.
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     const picture::Picture p = makePicture(100, 20, 1, 2);
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) {
@@ -246,8 +240,6 @@ TEST(HerculesProgramming, ClearsTheWholeGraphicsPage)
 TEST(TextMode, HerculesIsProgrammedBackToBlankText)
 {
     auto machine = makeMachine("hercules");
-    if (!machine)
-        GTEST_SKIP() << "no hercules machine in this emulator";
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, 1, 2)), " /W00");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.final.graphics);

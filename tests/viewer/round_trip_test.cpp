@@ -75,8 +75,6 @@ TEST_P(RoundTrips, ShowTheSourcePixels)
 {
     const RoundTrip& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const picture::Picture p = makePicture(c.width, c.height, c.bitsPerPixel, c.compression, 7, c.bytesPerLine);
     const Outcome run = runFile(*machine, picture::buildFile(p), c.tail);
     ASSERT_EQ(run.exitCode, 0) << run.printed;

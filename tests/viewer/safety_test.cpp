@@ -58,8 +58,6 @@ TEST_P(Truncated, DrawsTheCompleteRowsAndReadsNothingBeyond)
 {
     const TruncationCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    if (!machine)
-        GTEST_SKIP() << "no " << c.machine << " machine in this emulator";
     const picture::Picture p = flatPicture(320, 200, c.bitsPerPixel, c.compression);
     // Cut the raster right after the rows up to row 60.
     std::size_t cut = 0;

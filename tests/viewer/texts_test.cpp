@@ -1,4 +1,5 @@
 // The viewer's fixed texts, byte for byte, written out here independently.
+#include "hercules_crtc.h"
 #include "viewer_run.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,8 @@ TEST(State, LoadValuesAndLayout)
     EXPECT_EQ(s.paletteStride, 3);
     EXPECT_EQ(s.decimalBase, 10);
     EXPECT_EQ(s.ticksPerSecond, 18);
-    const uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
-    const uint8_t text[12] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
-    EXPECT_EQ(std::memcmp(s.herculesGraphicsCrtc, graphics, 12), 0);
-    EXPECT_EQ(std::memcmp(s.herculesTextCrtc, text, 12), 0);
+    EXPECT_EQ(std::memcmp(s.herculesGraphicsCrtc, testdata::herculesGraphicsCrtc.data(), 12), 0);
+    EXPECT_EQ(std::memcmp(s.herculesTextCrtc, testdata::herculesTextCrtc.data(), 12), 0);
     for (uint8_t byte : s.fadePalette)
         ASSERT_EQ(byte, 0);
     for (uint8_t byte : s.rowTable.bytes)

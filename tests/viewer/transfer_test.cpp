@@ -54,8 +54,6 @@ TEST(CrossingRow, StoresAcrossTheBankEndInOrder)
 {
     // A raw row of 640 bytes at FF00h of bank 0 on the Paradise chip.
     auto machine = makeMachine("paradise");
-    if (!machine)
-        GTEST_SKIP() << "no paradise machine in this emulator";
     picture::Picture p = makePicture(640, 1, 8, 0);
     for (int x = 0; x < 640; ++x)
         p.pixels[std::size_t(x)] = uint8_t(x % 251 + 1);

@@ -1,6 +1,9 @@
 #include "viewer_run.h"
 
+#include "viewer_program.h"
+
 #include <random>
+#include <stdexcept>
 #include <sstream>
 
 namespace viewertest {
@@ -39,7 +42,10 @@ private:
 
 std::unique_ptr<emu::Machine> makeMachine(const std::string& name)
 {
-    return emu::Machine::create(name);
+    auto machine = emu::Machine::create(name);
+    if (!machine)
+        throw std::invalid_argument("no emulated machine named " + name);
+    return machine;
 }
 
 Outcome runFile(emu::Machine& machine, const std::vector<uint8_t>& file, const std::string& tail, const RunHooks& hooks)
@@ -50,7 +56,7 @@ Outcome runFile(emu::Machine& machine, const std::vector<uint8_t>& file, const s
     machine.setHooks(&recorder);
     if (hooks.beforeRun)
         hooks.beforeRun(machine);
-    outcome.exitCode = machine.run();
+    outcome.exitCode = emu::runViewerOn(machine);
     outcome.printed = machine.printed();
     outcome.final = machine.screen();
     if (hooks.afterRun)

@@ -114,7 +114,7 @@ TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter)
 TEST(TimedWait, TheHandlerIsInPlaceOnlyWhileTheWaitRuns)
 {
     auto machine = makeMachine("vga");
-    const pc::FarAddress ours = pc::FarAddress{emu::Machine::viewerTickHandler};
+    const pc::FarAddress ours = pc::FarAddress{emu::Machine::programTickHandler};
     std::vector<pc::FarAddress> seen;
     RunHooks hooks;
     hooks.onStep = [&](uint8_t, emu::Machine& m) { seen.push_back(m.vector(0x1C)); };

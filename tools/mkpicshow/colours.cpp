@@ -35,16 +35,15 @@ std::optional<IndexedImage> exactColours(const RgbImage& image, std::size_t limi
 
 float ditherLevel(Dither dither) { return dither == Dither::off ? 0.0f : 1.0f; }
 
-// Puts `first` at index 0 and `second` at index 1 where the palette has them.
-void moveToFront(IndexedImage& image, Rgb first, Rgb second) {
+// Puts `colour` at index `at` where the palette has it at `at` or later.
+void moveTo(IndexedImage& image, Rgb colour, std::size_t at) {
     std::vector<uint8_t> order(image.palette.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = uint8_t(i);
-    auto place = [&](Rgb colour, std::size_t at) {
-        for (std::size_t i = at; i < order.size(); ++i)
-            if (image.palette[order[i]] == colour) std::swap(order[i], order[at]);
-    };
-    place(first, 0);
-    if (order.size() > 1) place(second, 1);
+    for (std::size_t i = at; i < order.size(); ++i)
+        if (image.palette[order[i]] == colour) {
+            std::swap(order[i], order[at]);
+            break;
+        }
     std::vector<uint8_t> newIndex(order.size());
     std::vector<Rgb> palette(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -55,6 +54,36 @@ void moveToFront(IndexedImage& image, Rgb first, Rgb second) {
     for (uint8_t& p : image.pixels) p = newIndex[p];
 }
 
+unsigned distance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return unsigned(dr * dr + dg * dg + db * db);
+}
+
+// The entry nearest `colour` set to it exactly and moved to index 0.
+void nearestToFront(IndexedImage& image, Rgb colour) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < image.palette.size(); ++i)
+        if (distance(image.palette[i], colour) < distance(image.palette[best], colour)) best = i;
+    image.palette[best] = colour;
+    moveTo(image, colour, 0);
+}
+
+// An exact palette with the background at index 0: taken from the picture's
+// colours, or put in front of them where there is room. False when it needs
+// an entry there is no room for.
+bool backgroundFirst(IndexedImage& image, Rgb background, std::size_t count, bool required) {
+    if (std::find(image.palette.begin(), image.palette.end(), background) != image.palette.end()) {
+        moveTo(image, background, 0);
+        return true;
+    }
+    if (image.palette.size() < count) {
+        image.palette.insert(image.palette.begin(), background);
+        for (uint8_t& p : image.pixels) ++p;
+        return true;
+    }
+    return !required;
+}
+
 IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     if (auto exact = exactColours(image, 2)) {
@@ -62,7 +91,7 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
                                     [&](Rgb c) { return c == black || c == white; });
         if (bw) {
             if (exact->palette.size() == 1) exact->palette.push_back(exact->palette[0] == black ? white : black);
-            moveToFront(*exact, black, white);
+            moveTo(*exact, black, 0);
             return *exact;
         }
     }
@@ -71,21 +100,23 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
     options.onlyFixed = true;
     options.dither = ditherLevel(dither);
     IndexedImage out = quantise(image, options);
-    moveToFront(out, black, white);
+    moveTo(out, black, 0);
     return out;
 }
 
-IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither) {
+IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+    const Rgb shownBackground = egaShown(background.colour);
     if (auto exact = exactColours(image, count)) {
         for (Rgb& c : exact->palette) c = egaShown(c);
-        return *exact;
+        if (backgroundFirst(*exact, shownBackground, count, background.required)) return *exact;
     }
     // First the best palette of that size, then each entry moved to the EGA
-    // colour it would show, then the picture mapped onto those.
+    // colour it would show, then the picture mapped onto those, the
+    // background's colour among them.
     QuantiseOptions first;
-    first.maxColours = int(count);
+    first.maxColours = int(count) - 1;
     first.dither = 0;
-    std::vector<Rgb> shown;
+    std::vector<Rgb> shown{shownBackground};
     for (Rgb c : quantise(image, first).palette) {
         c = egaShown(c);
         if (std::find(shown.begin(), shown.end(), c) == shown.end()) shown.push_back(c);
@@ -96,16 +127,24 @@ IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither)
     second.fixed = shown;
     second.onlyFixed = true;
     second.dither = ditherLevel(dither);
-    return quantise(image, second);
+    IndexedImage out = quantise(image, second);
+    moveTo(out, shownBackground, 0);
+    return out;
 }
 
-IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither) {
-    if (auto exact = exactColours(image, count)) return *exact;
+IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+    if (auto exact = exactColours(image, count))
+        if (backgroundFirst(*exact, background.colour, count, background.required)) return *exact;
     QuantiseOptions options;
     options.maxColours = int(count);
     options.droppedBits = 2;
     options.dither = ditherLevel(dither);
-    return quantise(image, options);
+    options.fixed = {background.colour};
+    IndexedImage out = quantise(image, options);
+    // The fixed colour comes back as the DAC keeps it; the palette stores
+    // the background as given.
+    nearestToFront(out, background.colour);
+    return out;
 }
 
 }  // namespace
@@ -122,11 +161,34 @@ Rgb shownColour(Rgb c, Palette palette) {
     return c;
 }
 
-IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither) {
+Rgb nearestShown(Rgb c, Palette palette) {
+    switch (palette) {
+    case Palette::vgaDac: return c;
+    case Palette::ega64: return egaShown(c);
+    case Palette::mono: {
+        // By brightness (ITU-R BT.601 weights).
+        const unsigned luma = 299u * c.r + 587u * c.g + 114u * c.b;
+        return luma >= 1000u * 128 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    }
+    }
+    return c;
+}
+
+IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background) {
     if (bits == 1 || palette == Palette::mono) return blackAndWhite(image, dither);
     const std::size_t count = std::size_t(1) << (bits > 4 ? 8 : bits);
-    if (palette == Palette::ega64) return egaColours(image, count, dither);
-    return dacColours(image, count, dither);
+    if (palette == Palette::ega64) return egaColours(image, count, dither, background);
+    return dacColours(image, count, dither, background);
+}
+
+uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette) {
+    const Rgb wanted = nearestShown(background, palette);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < image.palette.size(); ++i)
+        if (distance(shownColour(image.palette[i], palette), wanted) <
+            distance(shownColour(image.palette[best], palette), wanted))
+            best = i;
+    return uint8_t(best);
 }
 
 }  // namespace mkpicshow

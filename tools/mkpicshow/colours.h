@@ -17,9 +17,28 @@ Rgb dacShown(Rgb c);
 // What a display of `palette` kind shows for a palette entry.
 Rgb shownColour(Rgb c, Palette palette);
 
+// The colour of palette entry 0, which the mode set leaves on every part of
+// the screen the picture does not cover (and the VGA's border).
+struct Background {
+    Rgb colour{0, 0, 0};
+    // false: the picture fills its screen, so its own colours may take
+    // entry 0 where they need every entry.
+    bool required = true;
+};
+
+// The colour a display of `palette` kind shows nearest to `c`: itself on the
+// VGA's DAC, the nearest of the EGA's 64, black or white on one-bit screens.
+Rgb nearestShown(Rgb c, Palette palette);
+
 // Pictures whose colours already fit keep them exactly (as the display shows
-// them); others are reduced by libimagequant, dithered unless `dither` is off.
-// One-bit pictures hold black at index 0 and white at index 1.
-IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither);
+// them); others are reduced by libimagequant, dithered unless `dither` is off,
+// with the background kept as a fixed colour. Entry 0 is the background (as
+// the display shows it) unless it is not required and the picture's own
+// colours take every entry. One-bit pictures hold black at index 0 and white
+// at index 1, whatever the background.
+IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background);
+
+// The index whose colour is nearest the background's on the display.
+uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette);
 
 }  // namespace mkpicshow

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace mkpicshow {
 namespace {
@@ -37,6 +38,18 @@ std::optional<Mode> modeFor(std::string_view adapter, int bits) {
 bool knownAdapter(std::string_view adapter) {
     return std::any_of(std::begin(modes), std::end(modes), [&](const Mode& m) { return m.adapter == adapter; });
 }
+
+std::string adapterNames() {
+    std::vector<std::string_view> names;
+    for (const Mode& m : modes)
+        if (std::find(names.begin(), names.end(), m.adapter) == names.end()) names.push_back(m.adapter);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return text;
+}
+
+std::string_view defaultAdapterFor(int bits) { return bits == 1 ? "cga" : "vga"; }
 
 std::string depthsOf(std::string_view adapter) {
     std::string text;

@@ -26,6 +26,12 @@ struct Mode {
 // the adapter cannot show such a picture or is unknown.
 std::optional<Mode> modeFor(std::string_view adapter, int bits);
 bool knownAdapter(std::string_view adapter);
+// "vga, svga, ega, cga or hercules", for messages.
+std::string adapterNames();
+
+// The adapter a picture that fits no mode is fitted to when no --for says
+// which: the VGA (320x200 in 256 colours for 8 bits), CGA for one bit.
+std::string_view defaultAdapterFor(int bits);
 
 // The depths `adapter` takes, for messages ("1", "2 to 4 or 8", ...).
 std::string depthsOf(std::string_view adapter);

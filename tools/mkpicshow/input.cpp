@@ -1,9 +1,12 @@
 #include "input.h"
 
+#include "output.h"
+
 #include <Magick++.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <iterator>
 
 namespace mkpicshow {
@@ -39,14 +42,97 @@ RgbImage fromMagick(Magick::Image& image) {
     return out;
 }
 
+// A PNG's size from its header chunk, which always comes first. The
+// library's PNG reader gives up on a size beyond its limits without saying
+// why, so the size is checked here before the library sees the file.
+std::optional<std::pair<uint64_t, uint64_t>> pngHeaderSize(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    return std::pair{be32(16), be32(20)};
+}
+
 }  // namespace
 
 void initialiseImageLibrary(const char* argv0) { Magick::InitializeMagick(argv0); }
 
+std::optional<std::string> beyondImageLimits(uint64_t width, uint64_t height) {
+    const uint64_t maxWidth = Magick::ResourceLimits::width(), maxHeight = Magick::ResourceLimits::height();
+    const uint64_t maxArea = Magick::ResourceLimits::area();
+    auto size = [](uint64_t w, uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+    if (width > maxWidth || height > maxHeight)
+        return "the picture is " + size(width, height) + ", more than the image library's limit of " +
+               size(maxWidth, maxHeight) + " (ImageMagick's resource policy)";
+    if (width * height > maxArea)
+        return "the picture is " + size(width, height) + ", " + std::to_string(width * height) +
+               " pixels, more than the image library's limit of " + std::to_string(maxArea) +
+               " (ImageMagick's resource policy)";
+    return std::nullopt;
+}
+
+namespace {
+
+// Any format ImageMagick reads: the header first, so that the size is
+// checked before the pixels take memory.
+std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+    try {
+        // The bytes, not the name, go to the library, so that no name is
+        // taken for one of its special sources; formats without a signature
+        // (TGA, for one) are named by the file's extension.
+        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Image image;
+        // A reader that gives up on a header it will not take (a PNG beyond
+        // the width limit) may say so only in a warning.
+        std::string warning;
+        auto ping = [&] {
+            try {
+                image.ping(blob);
+            } catch (const Magick::Warning& w) {
+                warning = w.what();
+            }
+        };
+        try {
+            ping();
+        } catch (const Magick::Exception&) {
+            const std::string extension = std::filesystem::path(path).extension().string();
+            if (extension.size() < 2) throw;
+            image.magick(extension.substr(1));
+            ping();
+        }
+        image.quiet(true);
+        if (image.columns() == 0 || image.rows() == 0) {
+            if (warning.find("limit") != std::string::npos)
+                return error = path + ": more than the image library's resource limits allow (" + warning + ")",
+                       std::nullopt;
+            return error = path + (warning.empty() ? " holds no pixels" : ": not a picture that can be read (" + warning + ")"),
+                   std::nullopt;
+        }
+        if (auto beyond = beyondImageLimits(image.columns(), image.rows())) return error = path + ": " + *beyond, std::nullopt;
+        image.read(blob);
+        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
+        return fromMagick(image);
+    } catch (const Magick::ErrorResourceLimit& e) {
+        return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
+    } catch (const Magick::Exception& e) {
+        return error = path + ": not a picture that can be read (" + e.what() + ")", std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<Source> readSource(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = "cannot open " + path, std::nullopt;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const std::runtime_error& e) {
+        return error = e.what(), std::nullopt;
+    }
+    return readSourceBytes(bytes, path == "-" ? "standard input" : path, error);
+}
+
+std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
     if (bytes.empty()) return error = path + " is empty", std::nullopt;
     Source source;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
@@ -62,32 +148,18 @@ std::optional<Source> readSource(const std::string& path, std::string& error) {
         std::string why;
         auto pcx = parsePcx(bytes, why);
         if (!pcx) return error = path + ": " + why, std::nullopt;
+        if (auto beyond = beyondImageLimits(pcx->width, pcx->height)) return error = path + ": " + *beyond, std::nullopt;
         auto image = decodePcx(*pcx, why);
         if (!image) return error = path + ": " + why, std::nullopt;
         source.image = std::move(*image);
         source.pcx = std::move(pcx);
         return source;
     }
-    try {
-        // The bytes, not the name, go to the library, so that no name is
-        // taken for one of its special sources; formats without a signature
-        // (TGA, for one) are named by the file's extension.
-        Magick::Blob blob(bytes.data(), bytes.size());
-        Magick::Image image;
-        image.quiet(true);
-        try {
-            image.read(blob);
-        } catch (const Magick::Exception&) {
-            const std::string extension = std::filesystem::path(path).extension().string();
-            if (extension.size() < 2) throw;
-            image.magick(extension.substr(1));
-            image.read(blob);
-        }
-        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
-        source.image = fromMagick(image);
-    } catch (const Magick::Exception& e) {
-        return error = path + ": not a picture that can be read (" + e.what() + ")", std::nullopt;
-    }
+    if (auto size = pngHeaderSize(bytes))
+        if (auto beyond = beyondImageLimits(size->first, size->second)) return error = path + ": " + *beyond, std::nullopt;
+    auto image = throughImageLibrary(bytes, path, error);
+    if (!image) return std::nullopt;
+    source.image = std::move(*image);
     return source;
 }
 

@@ -18,15 +18,18 @@ int planesFor(std::size_t colours) {
     return 4;
 }
 
-// The fewest bits that hold the picture's colours on the adapter aimed at.
-int defaultBits(const std::vector<Rgb>& colours, const std::string& adapter, bool carryOverPcx) {
+// The fewest bits that hold the picture's colours on the adapter aimed at,
+// the background's among them where there is a plane's room for it.
+int defaultBits(const std::vector<Rgb>& colours, const std::string& adapter, bool carryOverPcx, Rgb background) {
     const bool many = colours.empty();  // more than 256
+    const bool haveBackground = std::find(colours.begin(), colours.end(), background) != colours.end();
+    const std::size_t entries = std::min<std::size_t>(colours.size() + (haveBackground ? 0 : 1), 16);
     if (adapter == "cga" || adapter == "hercules") return 1;
     if (adapter == "svga" || carryOverPcx) return 8;
-    if (adapter == "ega") return many ? 4 : planesFor(colours.size());
+    if (adapter == "ega") return many ? 4 : planesFor(entries);
     if (many || colours.size() > 16) return 8;
     if (adapter.empty() && colours.size() <= 2 && onlyBlackAndWhite(colours)) return 1;
-    return planesFor(colours.size());
+    return planesFor(entries);
 }
 
 std::optional<std::vector<uint8_t>> carriedRaster(const Source& source) {
@@ -93,70 +96,145 @@ Made fromIndexed(const IndexedImage& indexed, int bits, Palette palette) {
     return made;
 }
 
-}  // namespace
+// The picture on a screen of `screen` filled with palette index `fill`, its
+// top-left corner at `x`, `y`.
+IndexedImage placed(const IndexedImage& image, Size screen, unsigned x, unsigned y, uint8_t fill) {
+    IndexedImage out{screen.width, screen.height, image.palette, {}};
+    out.pixels.assign(std::size_t(screen.width) * screen.height, fill);
+    for (unsigned row = 0; row < image.height; ++row)
+        std::copy_n(image.pixels.begin() + long(std::size_t(row) * image.width), image.width,
+                    out.pixels.begin() + long(std::size_t(row + y) * screen.width + x));
+    return out;
+}
 
-std::optional<Made> makePicture(const Source& source, const Options& options, std::string& error) {
-    const RgbImage& image = source.image;
-    const std::vector<Rgb> colours = distinctColours(image, 256);
-    auto carried = carriedRaster(source);
-    // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
-    const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
-    const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
-    const int bits =
-        options.bits.value_or(keepOwnBits ? ownBits : defaultBits(colours, options.adapter, carried.has_value()));
+std::string sizeText(unsigned width, unsigned height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-    std::optional<Mode> mode;
-    if (!options.adapter.empty()) {
-        mode = modeFor(options.adapter, bits);
-        if (!mode)
-            return error = "--for=" + options.adapter + " takes pictures of " + depthsOf(options.adapter) +
-                           " bits, not " + std::to_string(bits),
-                   std::nullopt;
-    }
+// The adapter aimed at: --for's, or the default one for a picture that fits
+// no mode as it is; empty: none.
+std::string adapterAimedAt(const Options& options, Size size, int bits) {
+    if (!options.adapter.empty()) return options.adapter;
+    if (options.resize == Resize::none || fitsSomeMode(size.width, size.height, bits)) return "";
+    return std::string(defaultAdapterFor(bits));
+}
 
-    Size size{image.width, image.height};
-    if (mode && options.resize != Resize::none) {
-        const bool larger = size.width > mode->width || size.height > mode->height;
-        if (options.resize == Resize::fit || larger)
-            size = fittedSize(image.width, image.height, *mode, options.resize == Resize::fit);
-    }
-    if (mode && (size.width > mode->width || size.height > mode->height))
-        return error = "the picture is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                       ", larger than " + std::string(mode->name) + " (use --resize=shrink)",
-               std::nullopt;
-    if (!fitsSomeMode(size.width, size.height, bits))
-        return error = "the picture is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                       ", larger than any mode that shows " + std::to_string(bits) +
-                       "-bit pictures (use --for to fit it to an adapter)",
-               std::nullopt;
-
-    const bool resized = size.width != image.width || size.height != image.height;
-    const Palette palette = mode ? mode->palette : bits == 1 ? Palette::mono : Palette::vgaDac;
-    Made made;
-    if (ownBits && bits == ownBits && !resized && palette != Palette::ega64) {
-        made = carryOverPicture(source);
-        made.palette = palette;
-    } else if (carried && bits == 8 && !resized && palette == Palette::vgaDac) {
-        made = carryOver(*source.pcx, std::move(*carried));
-    } else {
-        const RgbImage fitted = resized ? resample(image, size.width, size.height) : image;
-        const IndexedImage indexed = fitColours(fitted, bits, palette, options.dither);
-        made = fromIndexed(indexed, bits, palette);
-        made.reduced = distinctColours(fitted, std::size_t(1) << (bits > 4 ? 8 : bits)).empty();
-    }
-    if (mode) made.modeName = std::string(mode->name);
-
+// Checks the coded rows against the viewer's limits and notes their lengths.
+bool rowsFit(Made& made, std::string& error) {
     const picture::Picture& pic = made.picture;
     if (pic.compression == 2) {
         const auto rows = picture::walkCodedRows(made.raster, pic.planeBytes(), pic.planes(), pic.height);
-        if (!rows.fault.empty()) return error = "the coded rows are broken: " + rows.fault, std::nullopt;
+        if (!rows.fault.empty()) return error = "the coded rows are broken: " + rows.fault, false;
         for (std::size_t i = 0; i < rows.starts.size(); ++i)
             made.rowLengths.push_back((i + 1 < rows.starts.size() ? rows.starts[i + 1] : rows.end) - rows.starts[i]);
     } else {
         made.rowLengths.assign(pic.height, pic.planeBytes() * std::size_t(pic.planes()));
     }
     if (auto problem = picture::rowLimitProblem(made.rowLengths))
-        return error = "the picture cannot be shown: " + *problem, std::nullopt;
+        return error = "the picture cannot be shown: " + *problem, false;
+    return true;
+}
+
+// What the picture becomes: its depth, the mode aimed at, its size and the
+// screen it is padded to.
+struct Plan {
+    int bits = 8;
+    std::optional<Mode> mode;
+    bool fittedByDefault = false;
+    Size size{0, 0};    // the source picture once resized
+    Size screen{0, 0};  // the stored picture: the mode's screen, or `size`
+    Palette palette = Palette::vgaDac;
+};
+
+std::optional<Plan> planFor(const Source& source, const Options& options, const std::vector<Rgb>& colours,
+                            bool carryOverPcx, std::string& error) {
+    const RgbImage& image = source.image;
+    Plan plan;
+    // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
+    const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
+    const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
+    plan.bits = options.bits.value_or(keepOwnBits ? ownBits
+                                                  : defaultBits(colours, options.adapter, carryOverPcx, options.background));
+    const std::string adapter = adapterAimedAt(options, {image.width, image.height}, plan.bits);
+    plan.fittedByDefault = adapter != options.adapter;
+    // Fitted by default: 256 colours, unless --bits says otherwise.
+    if (plan.fittedByDefault && !options.bits && plan.bits != 1) plan.bits = 8;
+    if (!adapter.empty()) {
+        plan.mode = modeFor(adapter, plan.bits);
+        if (!plan.mode)
+            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
+                           std::to_string(plan.bits),
+                   std::nullopt;
+    }
+    const std::optional<Mode>& mode = plan.mode;
+    plan.size = {image.width, image.height};
+    if (mode && options.resize != Resize::none) {
+        const bool larger = plan.size.width > mode->width || plan.size.height > mode->height;
+        if (options.resize == Resize::fit || larger)
+            plan.size = fittedSize(image.width, image.height, *mode, options.resize == Resize::fit);
+    }
+    const std::string size = sizeText(plan.size.width, plan.size.height);
+    if (mode && (plan.size.width > mode->width || plan.size.height > mode->height))
+        return error = "the picture is " + size + ", larger than " + std::string(mode->name) + " (use --resize=shrink)",
+               std::nullopt;
+    if (!fitsSomeMode(plan.size.width, plan.size.height, plan.bits))
+        return error = "the picture is " + size + ", larger than any mode that shows " + std::to_string(plan.bits) +
+                       "-bit pictures (use --for to fit it to an adapter)",
+               std::nullopt;
+    plan.screen = mode ? Size{mode->width, mode->height} : plan.size;
+    plan.palette = mode ? mode->palette : plan.bits == 1 ? Palette::mono : Palette::vgaDac;
+    return plan;
+}
+
+// The picture resampled, its colours fitted, and placed on the screen.
+Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& options) {
+    const bool resized = plan.size.width != image.width || plan.size.height != image.height;
+    const bool padded = plan.screen.width != plan.size.width || plan.screen.height != plan.size.height;
+    const RgbImage fitted = resized ? resample(image, plan.size.width, plan.size.height) : image;
+    // Entry 0 must be the background unless the picture covers the whole of
+    // a known screen.
+    const Background background{options.background, padded || !plan.mode};
+    IndexedImage indexed = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    unsigned x = 0, y = 0;
+    if (padded) {
+        if (options.place == Place::centre) {
+            x = (plan.screen.width - plan.size.width) / 2;
+            y = (plan.screen.height - plan.size.height) / 2;
+        }
+        indexed = placed(indexed, plan.screen, x, y, backgroundIndex(indexed, options.background, plan.palette));
+    }
+    Made made = fromIndexed(indexed, plan.bits, plan.palette);
+    made.reduced = distinctColours(fitted, std::size_t(1) << (plan.bits > 4 ? 8 : plan.bits)).empty();
+    made.placedX = x;
+    made.placedY = y;
+    return made;
+}
+
+}  // namespace
+
+std::optional<Made> makePicture(const Source& source, const Options& options, std::string& error) {
+    const RgbImage& image = source.image;
+    const std::vector<Rgb> colours = distinctColours(image, 256);
+    auto carried = carriedRaster(source);
+    const auto plan = planFor(source, options, colours, carried.has_value(), error);
+    if (!plan) return std::nullopt;
+
+    // Rows are carried over only where the picture stays exactly as it is.
+    const bool unchanged = plan->size.width == image.width && plan->size.height == image.height &&
+                           plan->screen.width == image.width && plan->screen.height == image.height;
+    const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
+    Made made;
+    if (ownBits && plan->bits == ownBits && unchanged && plan->palette != Palette::ega64) {
+        made = carryOverPicture(source);
+        made.palette = plan->palette;
+    } else if (carried && plan->bits == 8 && unchanged && plan->palette == Palette::vgaDac) {
+        made = carryOver(*source.pcx, std::move(*carried));
+    } else {
+        made = fittedPicture(image, *plan, options);
+    }
+    made.placedWidth = plan->size.width;
+    made.placedHeight = plan->size.height;
+    made.fittedByDefault = plan->fittedByDefault;
+    if (plan->mode) made.modeName = std::string(plan->mode->name);
+    if (!rowsFit(made, error)) return std::nullopt;
     return made;
 }
 

@@ -1,65 +1,77 @@
 // mkpicshow: makes a self-displaying picture, for DOS or for the host's
 // picshow, from a picture in any common format.
+#include "host/cli.h"
+#include "input.h"
 #include "make.h"
 #include "output.h"
 #include "picture/picture_file.h"
 #include "preview.h"
+#include "threads.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <stdexcept>
-
-#ifndef MKPICSHOW_VIEWER_STUB
-#define MKPICSHOW_VIEWER_STUB ""
-#endif
-#ifndef MKPICSHOW_HOST_PICSHOW
-#define MKPICSHOW_HOST_PICSHOW ""
-#endif
 
 namespace {
 
 using namespace mkpicshow;
 
+constexpr const char* program = "mkpicshow";
+
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The installed layout: PICSHOW.STB in the data folder, picshow beside us.
+std::string defaultStub() { return (host::dataDir() / "PICSHOW.STB").string(); }
+std::string defaultPicshow() { return (host::executableDir() / "picshow").string(); }
+
 std::vector<uint8_t> viewerStub(const Options& options) {
     if (!options.stub.empty()) return readWholeFile(options.stub);
-    const std::string builtIn = MKPICSHOW_VIEWER_STUB;
-    if (builtIn.empty()) return {};
+    const std::string builtIn = defaultStub();
     if (!std::filesystem::exists(builtIn)) {
-        std::cerr << "mkpicshow: warning: the viewer image " << builtIn << " is missing; using the empty stub\n";
+        std::cerr << program << ": warning: the viewer image " << builtIn
+                  << " is missing; using the empty stub, with which the file shows on the host picshow only\n";
         return {};
     }
     return readWholeFile(builtIn);
 }
 
 std::vector<uint8_t> hostPicshow(const Options& options) {
-    const std::string path = options.picshow.empty() ? std::string(MKPICSHOW_HOST_PICSHOW) : options.picshow;
-    if (path.empty()) throw Failure("this build knows no host picshow: give --picshow=FILE");
-    return readWholeFile(path);
+    return readWholeFile(options.picshow.empty() ? defaultPicshow() : options.picshow);
 }
 
+// Told on the standard output, or on the standard error when a file goes
+// to the standard output.
 void tell(const Options& options, const Made& made, std::size_t fileBytes) {
+    bool dataOnStdout = options.output == "-" || options.dump == "-";
+    for (const PreviewRequest& p : options.previews) dataOnStdout = dataOnStdout || p.png == "-";
+    std::ostream& out = dataOnStdout ? std::cerr : std::cout;
     const picture::Picture& pic = made.picture;
     std::size_t shortest = SIZE_MAX, longest = 0;
     for (std::size_t n : made.rowLengths) {
         shortest = std::min(shortest, n);
         longest = std::max(longest, n);
     }
-    std::cout << options.output << ": " << pic.width << "x" << pic.height << ", " << pic.bitsPerPixel << " bit"
-              << (pic.bitsPerPixel == 1 ? "" : "s") << (made.modeName.empty() ? "" : ", for " + made.modeName)
-              << (made.carriedOver ? ", rows carried over" : made.reduced ? ", colours reduced" : ", colours kept")
+    const bool placed = made.placedWidth != pic.width || made.placedHeight != pic.height;
+    out << (options.output == "-" ? "standard output" : options.output) << ": " << pic.width << "x" << pic.height
+              << ", " << pic.bitsPerPixel << " bit" << (pic.bitsPerPixel == 1 ? "" : "s")
+              << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName);
+    if (placed)
+        out << ", the picture " << made.placedWidth << "x" << made.placedHeight << " at " << made.placedX << ","
+                  << made.placedY;
+    out << (made.carriedOver ? ", rows carried over" : made.reduced ? ", colours reduced" : ", colours kept")
               << "; raster " << made.raster.size() << " bytes, rows of " << shortest << " to " << longest
               << " bytes; file " << fileBytes << " bytes\n";
 }
 
 int run(const Options& options) {
     std::string error;
+    useThreadsFor(0);  // reading: one thread
     auto source = readSource(options.input, error);
     if (!source) throw Failure(error);
+    useThreadsFor(std::size_t(source->image.width) * source->image.height);
     auto made = makePicture(*source, options, error);
     if (!made) throw Failure(error);
 
@@ -76,13 +88,15 @@ int run(const Options& options) {
     for (const PreviewRequest& request : options.previews) {
         auto shown = showOnMachine(request.machine, file, error);
         if (!shown) throw Failure(error);
-        previews.emplace_back(request.png, pngBytes(*shown));
+        previews.emplace_back(request.png, pngBytes(options.previewPixels ? *shown : monitorShape(*shown)));
     }
     StagedFiles files;
     files.add(options.output, result, forLinux);
     if (!options.dump.empty()) files.add(options.dump, ppmBytes(shownImage(*made)));
     for (const auto& [path, png] : previews) files.add(path, png);
     files.commit();
+    if (!forLinux && options.output != "-")
+        if (auto problem = dosNameProblem(options.output)) std::cerr << program << ": warning: " << *problem << "\n";
     if (options.verbose) tell(options, *made, result.size());
     return 0;
 }
@@ -90,21 +104,23 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    initialiseImageLibrary(argv[0]);  // colour names on the command line need it
     std::string error;
     const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
-        std::cerr << "mkpicshow: " << error << "\n" << "Try mkpicshow --help.\n";
-        return 2;
-    }
+    if (!options) return host::usageError(program, error, statusUsage);
     if (options->help) {
-        std::cout << usageText(MKPICSHOW_VIEWER_STUB, MKPICSHOW_HOST_PICSHOW, previewAvailable());
+        std::cout << usageText(defaultStub(), defaultPicshow(), previewMachines());
+        return 0;
+    }
+    if (options->version) {
+        host::printVersion(program);
         return 0;
     }
     try {
-        initialiseImageLibrary(argv[0]);
         return run(*options);
+    } catch (const std::bad_alloc&) {
+        return host::fail(program, "out of memory", statusFailed);
     } catch (const std::exception& e) {
-        std::cerr << "mkpicshow: " << e.what() << "\n";
-        return 1;
+        return host::fail(program, e.what(), statusFailed);
     }
 }

@@ -2,60 +2,179 @@
 
 #include "displays.h"
 
+#include <Magick++.h>
+
 #include <algorithm>
 #include <cctype>
+#include <getopt.h>
 
 namespace mkpicshow {
 namespace {
 
-bool takeValue(const std::string& arg, std::string_view name, std::string& value) {
-    if (arg.size() <= name.size() || arg.compare(0, name.size(), name) != 0 || arg[name.size()] != '=') return false;
-    value = arg.substr(name.size() + 1);
-    return true;
+// Options without a short form get codes above every character.
+enum : int {
+    optBits = 256,
+    optFor,
+    optResize,
+    optPlace,
+    optBackground,
+    optDither,
+    optNoDither,
+    optTarget,
+    optStub,
+    optPicshow,
+    optDump,
+    optPreview,
+    optPreviewPixels,
+    optVersion,
+};
+
+const option longOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, optVersion},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"for", required_argument, nullptr, optFor},
+    {"bits", required_argument, nullptr, optBits},
+    {"resize", required_argument, nullptr, optResize},
+    {"place", required_argument, nullptr, optPlace},
+    {"background", required_argument, nullptr, optBackground},
+    {"dither", no_argument, nullptr, optDither},
+    {"no-dither", no_argument, nullptr, optNoDither},
+    {"target", required_argument, nullptr, optTarget},
+    {"stub", required_argument, nullptr, optStub},
+    {"picshow", required_argument, nullptr, optPicshow},
+    {"dump", required_argument, nullptr, optDump},
+    {"preview", required_argument, nullptr, optPreview},
+    {"preview-pixels", no_argument, nullptr, optPreviewPixels},
+    {nullptr, 0, nullptr, 0},
+};
+// Leading ':' makes a missing value its own answer; '-' is not among them,
+// so "-" stays an argument (standard input or output).
+const char shortOptions[] = ":hv";
+
+struct Choice {
+    const char* name;
+    int value;
+};
+constexpr Choice resizeChoices[] = {{"shrink", int(Resize::shrink)}, {"fit", int(Resize::fit)}, {"none", int(Resize::none)}};
+constexpr Choice placeChoices[] = {{"centre", int(Place::centre)}, {"center", int(Place::centre)},
+                                   {"top-left", int(Place::topLeft)}};
+constexpr Choice targetChoices[] = {{"dos", int(Target::dos)}, {"linux", int(Target::linux)}};
+
+template <std::size_t N>
+std::optional<int> choose(const Choice (&choices)[N], const std::string& value) {
+    for (const Choice& c : choices)
+        if (value == c.name) return c.value;
+    return std::nullopt;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The option as the user wrote it, for messages.
+std::string spelled(char** argv, int index) {
+    std::string text = argv[index];
+    const auto equals = text.find('=');
+    return equals == std::string::npos ? text : text.substr(0, equals);
 }
 
 }  // namespace
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    std::vector<std::string> positional;
-    for (const std::string& arg : args) {
-        std::string v;
-        if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--verbose" || arg == "-v") o.verbose = true;
-        else if (arg == "--dither") o.dither = Dither::on;
-        else if (arg == "--no-dither") o.dither = Dither::off;
-        else if (takeValue(arg, "--bits", v)) {
-            if (v != "1" && v != "2" && v != "3" && v != "4" && v != "8")
-                return error = "--bits takes 1, 2, 3, 4 or 8, not \"" + v + "\"", std::nullopt;
-            o.bits = std::stoi(v);
-        } else if (takeValue(arg, "--for", v)) {
-            if (!knownAdapter(v)) return error = "--for takes vga, svga, ega, cga or hercules, not \"" + v + "\"", std::nullopt;
-            o.adapter = v;
-        } else if (takeValue(arg, "--resize", v)) {
-            if (v == "shrink") o.resize = Resize::shrink;
-            else if (v == "fit") o.resize = Resize::fit;
-            else if (v == "none") o.resize = Resize::none;
-            else return error = "--resize takes shrink, fit or none, not \"" + v + "\"", std::nullopt;
-        } else if (takeValue(arg, "--target", v)) {
-            if (v == "dos") o.target = Target::dos;
-            else if (v == "linux") o.target = Target::linux;
-            else return error = "--target takes dos or linux, not \"" + v + "\"", std::nullopt;
-        } else if (takeValue(arg, "--stub", v)) o.stub = v;
-        else if (takeValue(arg, "--picshow", v)) o.picshow = v;
-        else if (takeValue(arg, "--dump", v)) o.dump = v;
-        else if (takeValue(arg, "--preview", v)) {
-            const auto colon = v.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
-                return error = "--preview takes MACHINE:PNG, not \"" + v + "\"", std::nullopt;
-            o.previews.push_back({v.substr(0, colon), v.substr(colon + 1)});
-        } else if (arg.size() > 1 && arg[0] == '-') return error = "unknown option " + arg, std::nullopt;
-        else positional.push_back(arg);
+std::optional<Rgb> parseColour(const std::string& text) {
+    if (text.size() == 7 && text[0] == '#') {
+        int v[6];
+        for (int i = 0; i < 6; ++i)
+            if ((v[i] = hexDigit(text[std::size_t(i) + 1])) < 0) return std::nullopt;
+        return Rgb{uint8_t(v[0] * 16 + v[1]), uint8_t(v[2] * 16 + v[3]), uint8_t(v[4] * 16 + v[5])};
     }
-    if (o.help) return o;
-    if (positional.size() != 2) return error = "give one INPUT and one OUTPUT", std::nullopt;
-    o.input = positional[0];
-    o.output = positional[1];
+    if (text.empty() || text[0] == '#') return std::nullopt;
+    try {
+        Magick::ColorRGB c{text};
+        if (!c.isValid()) return std::nullopt;
+        auto level = [](double v) { return uint8_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); };
+        return Rgb{level(c.red()), level(c.green()), level(c.blue())};
+    } catch (const Magick::Exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string previewMachineFor(const std::string& name) { return name == "svga" ? defaultSuperVga : name; }
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    std::vector<std::string> storage{"mkpicshow"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int argc = int(storage.size());
+
+    Options o;
+    opterr = 0;
+    optind = 0;  // GNU getopt: start afresh
+    auto fault = [&](std::string message) { return error = std::move(message), std::nullopt; };
+    for (int code; (code = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        const std::string name = spelled(argv.data(), optind - 1);
+        switch (code) {
+        case 'h': o.help = true; break;
+        case optVersion: o.version = true; break;
+        case 'v': o.verbose = true; break;
+        case optDither: o.dither = Dither::on; break;
+        case optNoDither: o.dither = Dither::off; break;
+        case optPreviewPixels: o.previewPixels = true; break;
+        case optStub: o.stub = value; break;
+        case optPicshow: o.picshow = value; break;
+        case optDump: o.dump = value; break;
+        case optBits:
+            if (value != "1" && value != "2" && value != "3" && value != "4" && value != "8")
+                return fault("--bits takes 1, 2, 3, 4 or 8, not \"" + value + "\"");
+            o.bits = std::stoi(value);
+            break;
+        case optFor:
+            if (!knownAdapter(value)) return fault("--for takes " + adapterNames() + ", not \"" + value + "\"");
+            o.adapter = value;
+            break;
+        case optResize:
+            if (auto v = choose(resizeChoices, value)) o.resize = Resize(*v);
+            else return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
+            break;
+        case optPlace:
+            if (auto v = choose(placeChoices, value)) o.place = Place(*v);
+            else return fault("--place takes centre or top-left, not \"" + value + "\"");
+            break;
+        case optTarget:
+            if (auto v = choose(targetChoices, value)) o.target = Target(*v);
+            else return fault("--target takes dos or linux, not \"" + value + "\"");
+            break;
+        case optBackground:
+            if (auto c = parseColour(value)) o.background = *c;
+            else return fault("--background takes a colour name or #RRGGBB, not \"" + value + "\"");
+            break;
+        case optPreview: {
+            const auto colon = value.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
+                return fault("--preview takes MACHINE:PNG, not \"" + value + "\"");
+            o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
+            break;
+        }
+        case ':': return fault("option " + name + " needs a value");
+        default:
+            if (optopt && optopt < 256) return fault(std::string("unknown option -") + char(optopt));
+            return fault("unknown option " + name);
+        }
+    }
+    if (o.help || o.version) return o;
+    const int positional = argc - optind;
+    if (positional != 2) return fault("give one INPUT and one OUTPUT");
+    o.input = argv[std::size_t(optind)];
+    o.output = argv[std::size_t(optind) + 1];
+    int toStdout = o.output == "-";
+    toStdout += o.dump == "-";
+    for (const PreviewRequest& p : o.previews) toStdout += p.png == "-";
+    if (toStdout > 1) return fault("only one of the files written can be the standard output \"-\"");
     return o;
 }
 
@@ -64,54 +183,6 @@ Target targetOf(const Options& options) {
     std::string tail = options.output.size() >= 4 ? options.output.substr(options.output.size() - 4) : "";
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return tail == ".EXE" ? Target::dos : Target::linux;
-}
-
-std::string usageText(const std::string& defaultStub, const std::string& defaultPicshow, bool preview) {
-    std::string text =
-        "usage: mkpicshow [options] INPUT OUTPUT\n"
-        "Makes a self-displaying picture from INPUT: PNG, JPEG, GIF, BMP, TGA and the\n"
-        "other formats ImageMagick reads, PCX, or a self-displaying picture. The rows\n"
-        "of an 8-bit PCX or of a picture file are carried over as they stand when\n"
-        "nothing needs changing.\n"
-        "\n"
-        "  --for=ADAPTER     fit the picture to one adapter's mode and colours:\n"
-        "                      vga       640x480 in 16 colours (2 to 4 bits) or\n"
-        "                                320x200 in 256 colours (8 bits); 6-bit DAC\n"
-        "                      svga      640x480 in 256 colours (8 bits); 6-bit DAC\n"
-        "                      ega       640x350, 16 of the EGA's 64 colours (2 to 4 bits)\n"
-        "                      cga       640x200, black and white (1 bit)\n"
-        "                      hercules  720x348, black and white (1 bit)\n"
-        "  --bits=N          1, 2, 3, 4 (bit planes) or 8 (256 colours); default: the\n"
-        "                    fewest that hold the picture's colours, 8 for photographs.\n"
-        "                    One-bit pictures are black and white; the EGA and VGA show\n"
-        "                    them in their own colours, so those take 2 bits or more.\n"
-        "  --resize=HOW      with --for: shrink (default) shrinks a picture larger than\n"
-        "                    the screen, keeping its shape on the 4:3 screen; fit also\n"
-        "                    enlarges it to fill the screen; none keeps its pixels.\n"
-        "  --dither          diffuse the error of colour reduction (the default when\n"
-        "  --no-dither       colours must be reduced); --no-dither maps to the nearest.\n"
-        "  --target=dos      OUTPUT is the DOS program (the default for a name ending in\n"
-        "                    .EXE, in any case)\n"
-        "  --target=linux    OUTPUT is the host picshow with the picture behind it\n"
-        "                    (the default for every other name); made executable\n"
-        "  --stub=FILE       the DOS viewer's image to put in front; default:\n                    ";
-    text += defaultStub.empty() ? "none known to this build, so the empty stub, with which\n"
-                                  "                    files show on the host picshow but do not run on DOS"
-                                : defaultStub + " (the empty stub while that is missing)";
-    text += "\n  --picshow=FILE    the host picshow for --target=linux; default:\n                    ";
-    text += defaultPicshow.empty() ? "none known to this build" : defaultPicshow;
-    text +=
-        "\n"
-        "  --dump=FILE       also write the picture as the display shows it (PPM)\n"
-        "  --preview=MACHINE:PNG\n"
-        "                    also write what that emulated machine shows (PNG)";
-    text += preview ? "\n" : "; not in this build\n";
-    text +=
-        "  -v, --verbose     tell what was made\n"
-        "\n"
-        "Exit status: 0 done, 1 the picture cannot be made (nothing written), 2 usage.\n"
-        "mkpicshow is free software under the GNU GPL version 3 (it uses libimagequant).\n";
-    return text;
 }
 
 }  // namespace mkpicshow

@@ -2,11 +2,17 @@
 
 #include <spng.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mkpicshow {
 
@@ -21,34 +27,60 @@ std::vector<uint8_t> hostProgram(std::span<const uint8_t> picshow, std::span<con
 
 namespace {
 
-std::filesystem::path temporaryFor(const std::string& path) {
-    const std::filesystem::path target(path);
-    return target.parent_path() / (".mkpicshow-" + target.filename().string() + ".tmp");
+std::string reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void cannotWrite(const std::string& path, int error) {
+    throw std::runtime_error("cannot write " + path + ": " + reason(error));
 }
 
-// Writes the temporary file; removes it again on failure.
-void writeTemporary(const std::filesystem::path& temporary, const std::string& path, std::span<const uint8_t> bytes,
-                    bool executable) {
-    namespace fs = std::filesystem;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write " + path);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + path);
-        }
+// The file to replace for `path`: the path itself, or where a symbolic link
+// leads. Only regular files (or nothing yet) are written; lstat and stat
+// never wait, as opening a FIFO would.
+std::string resolvedTarget(const std::string& path) {
+    struct stat link{};
+    if (lstat(path.c_str(), &link) != 0) {
+        if (errno == ENOENT) return path;
+        cannotWrite(path, errno);
     }
-    std::error_code error;
-    if (executable)
-        fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                        fs::perm_options::add, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("cannot write " + path + ": " + error.message());
+    if (S_ISREG(link.st_mode)) return path;
+    struct stat target{};
+    if (S_ISLNK(link.st_mode)) {
+        if (stat(path.c_str(), &target) != 0) {
+            if (errno == ENOENT) throw std::runtime_error("cannot write " + path + ": a symbolic link to nothing");
+            cannotWrite(path, errno);
+        }
+    } else {
+        target = link;
+    }
+    const char* kind = S_ISDIR(target.st_mode)    ? "a directory"
+                       : S_ISFIFO(target.st_mode) ? "a FIFO"
+                       : S_ISCHR(target.st_mode)  ? "a character device"
+                       : S_ISBLK(target.st_mode)  ? "a block device"
+                       : S_ISSOCK(target.st_mode) ? "a socket"
+                                                  : nullptr;
+    if (kind) throw std::runtime_error("cannot write " + path + ": it is " + kind + ", not a regular file");
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), free);
+    if (!real) cannotWrite(path, errno);
+    return real.get();
+}
+
+// The permissions the new file gets: those of the file it replaces, or what
+// the umask leaves of rw (rwx for a program) for everyone.
+mode_t modeFor(const std::string& target, bool executable) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat old{};
+    mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask;
+    if (executable) mode |= (mode & 0444) >> 2;  // x wherever r
+    return mode;
+}
+
+void writeAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) cannotWrite(path, n < 0 ? errno : ENOSPC);
+        done += std::size_t(n);
     }
 }
 
@@ -61,24 +93,42 @@ void writeAtomically(const std::string& path, std::span<const uint8_t> bytes, bo
 }
 
 StagedFiles::~StagedFiles() {
-    for (const Staged& s : staged_) {
-        std::error_code ignored;
-        std::filesystem::remove(s.temporary, ignored);
-    }
+    for (const Staged& s : staged_) ::unlink(s.temporary.c_str());
 }
 
 void StagedFiles::add(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
-    const auto temporary = temporaryFor(path);
-    writeTemporary(temporary, path, bytes, executable);
-    staged_.push_back({temporary.string(), path});
+    if (path == "-") {
+        if (isatty(STDOUT_FILENO))
+            throw std::runtime_error("will not write a binary file to a terminal: redirect the standard output");
+        toStdout_.assign(bytes.begin(), bytes.end());
+        haveStdout_ = true;
+        return;
+    }
+    const std::string target = resolvedTarget(path);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::string temporary = ((folder.empty() ? std::filesystem::path(".") : folder) / ".mkpicshow-XXXXXX").string();
+    const int fd = mkstemp(temporary.data());  // O_EXCL: never an existing file or link
+    if (fd < 0) cannotWrite(path, errno);
+    staged_.push_back({temporary, target, path});
+    try {
+        writeAll(fd, bytes, path);
+        if (fchmod(fd, modeFor(target, executable)) != 0) cannotWrite(path, errno);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) cannotWrite(path, errno);
 }
 
 void StagedFiles::commit() {
     while (!staged_.empty()) {
-        std::error_code error;
-        std::filesystem::rename(staged_.front().temporary, staged_.front().target, error);
-        if (error) throw std::runtime_error("cannot write " + staged_.front().target + ": " + error.message());
+        const Staged& s = staged_.front();
+        if (std::rename(s.temporary.c_str(), s.target.c_str()) != 0) cannotWrite(s.named, errno);
         staged_.erase(staged_.begin());
+    }
+    if (haveStdout_) {
+        writeAll(STDOUT_FILENO, toStdout_, "the standard output");
+        haveStdout_ = false;
     }
 }
 
@@ -109,10 +159,56 @@ std::vector<uint8_t> pngBytes(const RgbImage& image) {
     return out;
 }
 
+namespace {
+
+// A descriptor opened here is closed on every way out.
+struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+        if (own) ::close(fd);
+    }
+};
+
+}  // namespace
+
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "the standard input" : path;
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + name + ": " + reason(errno));
+    const Closer closer{fd, !standardInput};
+    std::vector<uint8_t> bytes;
+    std::size_t done = 0;
+    for (;;) {
+        if (bytes.size() - done < 65536) bytes.resize(std::min(bytes.size() * 2 + 65536, inputLimit + 1));
+        if (done == bytes.size())
+            throw std::runtime_error(name + " is larger than " + std::to_string(inputLimit >> 20) +
+                                     " MiB, more than any picture mkpicshow takes");
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error("cannot read " + name + ": " + reason(errno));
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::optional<std::string> dosNameProblem(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const auto dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    // The characters DOS takes in a file name besides letters and digits.
+    const std::string_view allowed = "!#$%&'()-@^_`{}~";
+    const bool plain = std::all_of(name.begin(), name.end(), [&](unsigned char c) {
+        return c == '.' || std::isalnum(c) || allowed.find(char(c)) != std::string_view::npos;
+    });
+    if (!base.empty() && base.size() <= 8 && extension.size() <= 3 && extension.find('.') == std::string::npos && plain)
+        return std::nullopt;
+    return name + " is not a DOS file name (up to 8 letters, digits or !#$%&'()-@^_`{}~, a dot and up to 3); "
+                  "rename it before copying it to DOS";
 }
 
 }  // namespace mkpicshow

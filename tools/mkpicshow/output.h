@@ -1,10 +1,14 @@
-// Writing results: files are written to a temporary name beside the target
-// and renamed over it, so a failed run leaves nothing half-written.
+// Writing results: files are written to a temporary file created exclusively
+// beside the target and renamed over it, so a failed run leaves nothing
+// half-written. A target that is a symbolic link to a regular file is written
+// at the link's target; any other target that is not a regular file (a
+// device, a FIFO, a directory) is refused; "-" is the standard output.
 #pragma once
 
 #include "quantise.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,14 +36,24 @@ public:
 
 private:
     struct Staged {
-        std::string temporary, target;
+        std::string temporary, target, named;  // named: as the user wrote it
     };
     std::vector<Staged> staged_;
+    std::vector<uint8_t> toStdout_;
+    bool haveStdout_ = false;
 };
 
 std::vector<uint8_t> ppmBytes(const RgbImage& image);
 std::vector<uint8_t> pngBytes(const RgbImage& image);  // throws on a libspng failure
 
-std::vector<uint8_t> readWholeFile(const std::string& path);  // throws when unreadable
+// The largest input read, far beyond any picture a PC shows: a bound for
+// endless sources (/dev/zero).
+constexpr std::size_t inputLimit = std::size_t(256) << 20;
+
+// "-" is the standard input; throws with the reason when unreadable.
+std::vector<uint8_t> readWholeFile(const std::string& path);
+
+// The warning for a DOS program's file name that is not 8.3, if it is not.
+std::optional<std::string> dosNameProblem(const std::string& path);
 
 }  // namespace mkpicshow

@@ -69,6 +69,17 @@ std::optional<PcxFile> parsePcx(std::span<const uint8_t> bytes, std::string& err
         end -= 769;
     }
     if (pcx.bitsPerPixel == 8 && pcx.planes == 1 && !pcx.palette) return error = "PCX file without its 256-colour palette", std::nullopt;
+    // A coded byte pair holds at most 63 bytes, a raw byte one: a header
+    // that claims more than the data can hold is refused before anything is
+    // allocated for it.
+    const std::size_t stored = end - pcxHeaderBytes;
+    const uint64_t claimed = uint64_t(pcx.bytesPerLine) * unsigned(pcx.planes) * pcx.height;
+    const uint64_t capacity = pcx.coded ? (uint64_t(stored) + 1) / 2 * 63 : stored;
+    if (claimed > capacity)
+        return error = "the PCX header claims " + std::to_string(pcx.width) + "x" + std::to_string(pcx.height) + " (" +
+                       std::to_string(claimed) + " bytes of scan lines), more than its " + std::to_string(stored) +
+                       " bytes of data can hold",
+               std::nullopt;
     pcx.data.assign(bytes.begin() + pcxHeaderBytes, bytes.begin() + long(end));
     return pcx;
 }

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include "machine.h"
+#include "viewer_program.h"
 
 #include <utility>
 
@@ -26,15 +27,22 @@ std::vector<std::string> previewMachines() { return emu::Machine::names(); }
 std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const uint8_t> pictureFile,
                                       std::string& error) {
     auto pc = emu::Machine::create(machine);
-    if (!pc) return error = "no emulated machine \"" + std::string(machine) + "\"", std::nullopt;
+    if (!pc) {
+        std::string names = "svga";
+        for (const std::string& name : emu::Machine::names()) names += " " + name;
+        return error = "no emulated machine \"" + std::string(machine) + "\" (the machines: " + names + ")", std::nullopt;
+    }
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");
-    const int code = pc->run();
+    const int code = emu::runViewerOn(*pc);
     const emu::Frame frame = pc->screen();
-    if (!frame.graphics || frame.width <= 0 || frame.height <= 0)
+    if (!frame.graphics || frame.width <= 0 || frame.height <= 0) {
+        std::string printed = pc->printed();
+        while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
         return error = "the " + std::string(machine) + " machine ended in text mode (exit code " + std::to_string(code) +
-                       (pc->printed().empty() ? "" : ": " + pc->printed()) + ")",
+                       (printed.empty() ? "" : ": " + printed) + ")",
                std::nullopt;
+    }
     RgbImage out{unsigned(frame.width), unsigned(frame.height), {}};
     out.rgb.reserve(frame.pixels.size() * 3);
     for (uint32_t p : frame.pixels) {

@@ -1,6 +1,7 @@
 #include "picture_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace picture {
 namespace {
@@ -48,6 +49,25 @@ void decodePixels(Picture& pic, std::span<const uint8_t> decoded) {
             pic.pixels[std::size_t(y) * pic.width + x] = value;
         }
     }
+}
+
+// A descriptor that claims more than the raster can hold, checked before
+// anything is decoded: a coded plane row takes at least one code for each
+// 63 of its bytes (a code is one or two bytes), a raw one all of them; and the pixels of a row lie within
+// its plane bytes (eight to a byte on the planar modes, one on 8 bits).
+std::optional<std::string> claimBeyondData(const Picture& pic, std::size_t rasterBytes) {
+    const uint64_t planeBytes = pic.planeBytes();
+    const uint64_t rowsOfPlanes = uint64_t(pic.height) * unsigned(pic.planes());
+    const uint64_t least = pic.compression == 2 ? (planeBytes + 62) / 63 * rowsOfPlanes : planeBytes * rowsOfPlanes;
+    const std::string claim = "the descriptor claims " + std::to_string(pic.width) + "x" + std::to_string(pic.height) +
+                              " at " + std::to_string(pic.bitsPerPixel) + " bits";
+    if (least > rasterBytes)
+        return claim + ", which takes at least " + std::to_string(least) + " raster bytes; the file holds " +
+               std::to_string(rasterBytes);
+    const uint64_t widest = pic.bitsPerPixel > 4 ? planeBytes : planeBytes * 8;
+    if (pic.width > widest)
+        return claim + ", wider than its rows of " + std::to_string(planeBytes) + " bytes hold";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -103,6 +123,7 @@ std::optional<ParsedFile> parseFile(std::span<const uint8_t> file, std::string& 
 
     const auto raster = image.subspan(rasterStart);
     const std::size_t planeBytes = pic.planeBytes();
+    if (auto claim = claimBeyondData(pic, raster.size())) return error = *claim, std::nullopt;
     std::vector<uint8_t> decoded;
     std::vector<std::size_t> starts;
     if (pic.compression == 2) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drives.h"
+#include "unpack.h"
 
 namespace qiracmd {
 
@@ -17,11 +18,8 @@ namespace fs = std::filesystem;
 // DOS's copy of one file to a directory or to a file.
 int copyCommand(const DriveMap& drives, const std::vector<std::string>& arguments);
 
-// Whether the file carries a ZIP archive (with or without a program in
-// front of it): a self-extracting module.
-bool isModuleProgram(const fs::path& file);
 // Unpacks the module's archive into the directory named by the first
-// argument.
+// argument, all or nothing; a failure says what is wrong with the module.
 int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::vector<std::string>& arguments);
 
 // The program a command word names: in the current directory of the current

@@ -13,10 +13,14 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "host/cli.h"
+#include "options.h"
 
 namespace qiracmd {
 
 namespace {
+
+constexpr const char* programName = "qiracmd";
 
 bool isNulDevice(std::string name) {
     if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);
@@ -65,27 +69,24 @@ int runLine(const DriveMap& drives, const std::string& text) {
 
 }  // namespace
 
-void sayError(const std::string& text) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
-
 }  // namespace qiracmd
 
+using qiracmd::programName;
+
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "/c") != 0 && std::strcmp(argv[1], "/C") != 0)) {
-        std::fprintf(stderr, "usage: %s /c COMMAND\n", argv[0]);
-        return 1;
+    using qiracmd::Invocation;
+    const Invocation invocation = qiracmd::parseArguments(argc, argv);
+    switch (invocation.action) {
+    case Invocation::Action::help: std::fputs(qiracmd::usageText().c_str(), stdout); return 0;
+    case Invocation::Action::version: host::printVersion(programName); return 0;
+    case Invocation::Action::usageError: return host::usageError(programName, invocation.message, qiracmd::statusUsage);
+    case Invocation::Action::run: break;
     }
     // A file-size limit then reads as a failed write, reported like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::string text;
-    for (int i = 2; i < argc; ++i) text += (i > 2 ? " " : "") + std::string(argv[i]);
     std::error_code error;
     const auto drives = qiracmd::DriveMap::fromEnvironment(std::filesystem::current_path(error), true);
-    const int status = qiracmd::runLine(drives, text);
+    const int status = qiracmd::runLine(drives, invocation.command);
     std::fflush(stdout);
     return status;
 }

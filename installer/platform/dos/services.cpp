@@ -5,42 +5,20 @@
 #include "../services.h"
 
 #include "dos_calls.h"
+#include "dos_files.h"
+#include "dos_process.h"
 #include "format.h"
 
 namespace {
 
-constexpr uint16_t standardOutput = 1;
-constexpr uint16_t standardError = 2;
 constexpr int16_t screenColumns = 80;
 constexpr int16_t screenRows = 25;
-
-// Writes `length` bytes to a DOS handle, a line feed as CR LF.
-void writeHandle(uint16_t handle, const char* text, int16_t length) {
-    char chunk[128];
-    int16_t used = 0;
-    auto flush = [&] {
-        if (!used) return;
-        DosRegisters r;
-        r.ax = 0x4000;  // write to handle
-        r.bx = handle;
-        r.cx = uint16_t(used);
-        r.dx = nearAddress(chunk);
-        int21(r);
-        used = 0;
-    };
-    for (int16_t i = 0; i < length; ++i) {
-        if (used > int16_t(sizeof chunk) - 2) flush();
-        if (text[i] == '\n') chunk[used++] = '\r';
-        chunk[used++] = text[i];
-    }
-    flush();
-}
 
 void writeFormatted(uint16_t handle, const char* format, va_list args) {
     char text[512];
     int16_t length = formatText(text, int16_t(sizeof text), format, args);
     if (length > int16_t(sizeof text) - 1) length = int16_t(sizeof text) - 1;
-    writeHandle(handle, text, length);
+    doscall::writeText(handle, text, length);
 }
 
 struct CursorPosition {
@@ -71,13 +49,7 @@ int16_t nextByte() {
     TextFile& f = textFile;
     if (f.ended) return -1;
     if (f.position == f.length) {
-        DosRegisters r;
-        r.ax = 0x3F00;  // read from handle
-        r.bx = f.handle;
-        r.cx = sizeof f.block;
-        r.dx = nearAddress(f.block);
-        int21(r);
-        f.length = r.carry ? 0 : int16_t(r.ax);
+        f.length = int16_t(doscall::readFile(int16_t(f.handle), f.block, sizeof f.block));
         f.position = 0;
         if (f.length == 0) {
             f.ended = true;
@@ -98,67 +70,7 @@ int16_t peekByte() {
     return c;
 }
 
-// Copies the value of COMSPEC from the environment into `path`.
-bool findComspec(char* path, int16_t room) {
-    DosRegisters r;
-    r.ax = 0x6200;  // get PSP
-    int21(r);
-    const uint16_t environment = uint16_t(farByte(r.bx, 0x2C) | farByte(r.bx, 0x2D) << 8);
-    static const char name[] = "COMSPEC=";
-    uint16_t at = 0;
-    while (farByte(environment, at)) {
-        uint16_t i = 0;
-        while (name[i] && farByte(environment, uint16_t(at + i)) == uint8_t(name[i])) ++i;
-        if (!name[i]) {
-            int16_t n = 0;
-            for (uint16_t p = uint16_t(at + i); farByte(environment, p) && n < room - 1; ++p) path[n++] = char(farByte(environment, p));
-            path[n] = '\0';
-            return n > 0;
-        }
-        while (farByte(environment, at)) ++at;
-        ++at;
-    }
-    return false;
-}
-
-char switchCharacter() {
-    DosRegisters r;
-    r.ax = 0x3700;  // get switch character
-    int21(r);
-    const char c = char(r.dx & 0xFF);
-    return (r.ax & 0xFF) == 0 && c > ' ' ? c : '/';
-}
-
 }  // namespace
-
-// Interrupt calls read and write the program's data behind the compiler's
-// back; the stack and segment registers are saved in the code segment, which
-// is the data segment.
-extern "C" {
-uint32_t execSavedEsp;
-uint8_t execFailed;
-}
-
-bool execProgram(const char* path, const void* block) {
-    asm volatile(
-        "pushal\n\t"
-        "pushw %%ds\n\t"
-        "pushw %%es\n\t"
-        "movl %%esp, %%cs:execSavedEsp\n\t"
-        "movw $0x4B00, %%ax\n\t"
-        "int $0x21\n\t"
-        "movw %%cs, %%bx\n\t"
-        "movw %%bx, %%ss\n\t"
-        "movl %%cs:execSavedEsp, %%esp\n\t"  // all 32 bits: the compiled code addresses through ESP
-        "setc %%cs:execFailed\n\t"
-        "popw %%es\n\t"
-        "popw %%ds\n\t"
-        "popal"
-        :
-        : "d"(path), "b"(block)
-        : "memory", "cc");
-    return !execFailed;
-}
 
 namespace dos {
 
@@ -194,14 +106,14 @@ void clearToLineEnd() {
 void writeOut(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    writeFormatted(standardOutput, format, args);
+    writeFormatted(doscall::standardOutput, format, args);
     va_end(args);
 }
 
 void writeErr(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    writeFormatted(standardError, format, args);
+    writeFormatted(doscall::standardError, format, args);
     va_end(args);
 }
 
@@ -219,29 +131,21 @@ int16_t readKey() {
 }
 
 bool canOpenFile(const char* name) {
-    DosRegisters r;
-    r.ax = 0x3D00;  // open for reading
-    r.dx = nearAddress(name);
-    int21(r);
-    if (r.carry) return false;
-    r.bx = r.ax;
-    r.ax = 0x3E00;  // close
-    int21(r);
+    const int16_t handle = doscall::openFile(name);
+    if (handle == doscall::noHandle) return false;
+    doscall::closeFile(handle);
     return true;
 }
 
 int16_t openTextFile(const char* name) {
     if (textFile.open) return -1;
-    DosRegisters r;
-    r.ax = 0x3D00;  // open for reading
-    r.dx = nearAddress(name);
-    int21(r);
-    if (r.carry) return -1;
-    textFile.handle = r.ax;
+    const int16_t handle = doscall::openFile(name);
+    if (handle == doscall::noHandle) return -1;
+    textFile.handle = uint16_t(handle);
     textFile.open = true;
     textFile.ended = false;
     textFile.length = textFile.position = 0;
-    return int16_t(r.ax);
+    return handle;
 }
 
 bool readTextLine(int16_t handle, char* buffer, int16_t room) {
@@ -260,60 +164,26 @@ bool readTextLine(int16_t handle, char* buffer, int16_t room) {
 
 void closeFile(int16_t handle) {
     if (!textFile.open || uint16_t(handle) != textFile.handle) return;
-    DosRegisters r;
-    r.ax = 0x3E00;  // close
-    r.bx = textFile.handle;
-    int21(r);
+    doscall::closeFile(handle);
     textFile.open = false;
 }
 
-int16_t currentDrive() {
-    DosRegisters r;
-    r.ax = 0x1900;  // get current drive
-    int21(r);
-    return int16_t(r.ax & 0xFF);
-}
+int16_t currentDrive() { return doscall::currentDrive(); }
 
-void selectDrive(int16_t drive) {
-    DosRegisters r;
-    r.ax = 0x0E00;  // select drive
-    r.dx = uint16_t(drive);
-    int21(r);
-}
+void selectDrive(int16_t drive) { doscall::selectDrive(drive); }
 
-bool queryDriveRemote(int16_t drive) {
-    DosRegisters r;
-    r.ax = 0x4409;  // IOCTL: is the drive remote?
-    r.bx = uint16_t(drive);
-    int21(r);
-    return !r.carry;
-}
+bool queryDriveRemote(int16_t drive) { return doscall::isRemoteDrive(drive); }
 
 void diskFree(int16_t drive, DiskFreeInfo& info) {
-    DosRegisters r;
-    r.ax = 0x3600;  // get free disk space
-    r.dx = uint16_t(drive);
-    int21(r);
-    info.sectorsPerCluster = r.ax;
-    info.availClusters = r.bx;
-    info.bytesPerSector = r.cx;
+    const doscall::DiskSpace space = doscall::diskSpace(drive);
+    info.sectorsPerCluster = space.sectorsPerCluster;
+    info.availClusters = space.availableClusters;
+    info.bytesPerSector = space.bytesPerSector;
 }
 
-int16_t makeDirectory(const char* path) {
-    DosRegisters r;
-    r.ax = 0x3900;  // make directory
-    r.dx = nearAddress(path);
-    int21(r);
-    return r.carry ? int16_t(r.ax ? r.ax : 1) : 0;
-}
+int16_t makeDirectory(const char* path) { return doscall::makeDirectory(path); }
 
-int16_t changeDirectory(const char* path) {
-    DosRegisters r;
-    r.ax = 0x3B00;  // change directory
-    r.dx = nearAddress(path);
-    int21(r);
-    return r.carry ? int16_t(r.ax ? r.ax : 1) : 0;
-}
+int16_t changeDirectory(const char* path) { return doscall::changeDirectory(path); }
 
 int16_t runCommandLine(const char* text) {
     int16_t length = 0;
@@ -321,12 +191,12 @@ int16_t runCommandLine(const char* text) {
     if (length > 123) return 1;
 
     static char interpreter[128];
-    if (!findComspec(interpreter, int16_t(sizeof interpreter))) return 1;
+    if (!doscall::environmentValue("COMSPEC", interpreter, int16_t(sizeof interpreter))) return 1;
 
     // The command tail: its length, the switch character, "c", a blank, the
     // text and a carriage return.
     static char tail[128];
-    tail[1] = switchCharacter();
+    tail[1] = doscall::switchCharacter();
     tail[2] = 'c';
     tail[3] = ' ';
     for (int16_t i = 0; i < length; ++i) tail[4 + i] = text[i];
@@ -344,15 +214,12 @@ int16_t runCommandLine(const char* text) {
     block[4] = segment;
     block[5] = nearAddress(emptyFcb);
     block[6] = segment;
-    return execProgram(interpreter, block) ? 0 : 1;
+    if (!doscall::execProgram(interpreter, block)) return 1;
+    // A command interpreter that passes the command's return code back
+    // makes a failed command a failed run; DOSBox's shell always gives 0.
+    return doscall::childReturnCode();
 }
 
-void exitProgram(int16_t code) {
-    DosRegisters r;
-    r.ax = uint16_t(0x4C00 | (code & 0xFF));  // terminate with return code
-    int21(r);
-    for (;;) {
-    }
-}
+void exitProgram(int16_t code) { doscall::exitProgram(uint8_t(code & 0xFF)); }
 
 }  // namespace dos

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/cli.h"
+
 extern char** environ;
 
 namespace dos::posix {
@@ -100,10 +102,7 @@ void relayOutput(Pipe& out, Pipe& err, const OutputRelay& relay) {
 
 std::filesystem::path commandInterpreter() {
     if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec) return comspec;
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return self.parent_path() / standInName;
+    return host::executableDir() / standInName;
 }
 
 int16_t runInterpreter(const std::filesystem::path& interpreter, const CommandContext& context,
@@ -127,9 +126,13 @@ int16_t runInterpreter(const std::filesystem::path& interpreter, const CommandCo
     err.closeWrite();
     relayOutput(out, err, relay);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return 1;
     }
-    return 0;
+    // The interpreter's own status, as a DOS shell that passes the command's
+    // return code back gives it; a signal counts as a failure.
+    if (WIFEXITED(status)) return int16_t(WEXITSTATUS(status));
+    return 1;
 }
 
 }  // namespace dos::posix

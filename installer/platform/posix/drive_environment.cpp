@@ -46,6 +46,16 @@ bool isDriveVariable(std::string_view entry) {
             entry[currentDriveName.size()] == '=');
 }
 
+std::vector<std::pair<char, std::string>> drivesWithoutFolder() {
+    std::vector<std::pair<char, std::string>> missing;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const char* folder = variable(drivePrefix, letter);
+        std::error_code error;
+        if (folder && !fs::is_directory(folder, error)) missing.emplace_back(letter, folder);
+    }
+    return missing;
+}
+
 std::map<char, fs::path> DriveMap::foldersFromEnvironment() {
     std::map<char, fs::path> folders;
     for (char letter = 'A'; letter <= 'Z'; ++letter)

@@ -175,6 +175,8 @@ std::optional<ResolvedPath> DriveMap::resolve(std::string_view dosPath) const {
 }
 
 int16_t DriveMap::makeDirectory(std::string_view dosPath) {
+    // DOS refuses a name that ends in a backslash: its last component is empty.
+    if (!dosPath.empty() && dosPath.back() == '\\') return pathNotFound;
     const auto path = resolve(dosPath);
     if (!path || path->components.empty()) return pathNotFound;
     std::error_code error;

@@ -60,6 +60,8 @@ public:
     std::optional<ResolvedPath> resolve(std::string_view dosPath) const;
 
     // DOS's make and change directory: 0 on success, a DOS error code else.
+    // A directory to make whose name ends in a backslash is refused, as DOS
+    // refuses it.
     int16_t makeDirectory(std::string_view dosPath);
     int16_t changeDirectory(std::string_view dosPath);
 
@@ -78,6 +80,9 @@ private:
 std::vector<std::pair<std::string, std::string>> driveEnvironment(
     const std::map<char, fs::path>& folders, char currentDrive,
     const std::map<char, std::string>& directories);
+// The drives that QIRA_DRIVE_A to QIRA_DRIVE_Z name whose folder is not an
+// existing folder, with the folder as the variable gives it.
+std::vector<std::pair<char, std::string>> drivesWithoutFolder();
 // Whether an environment entry ("NAME=value") is one of those variables.
 bool isDriveVariable(std::string_view entry);
 

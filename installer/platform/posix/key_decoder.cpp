@@ -1,113 +1,76 @@
-// Escape sequences of VT, xterm and Linux console keys, and their PC scan
-// codes.
+// Keys decoded by the terminal layer's one key table, given DOS's codes.
 #include "key_decoder.h"
-
-#include <string_view>
 
 namespace dos::posix {
 
 namespace {
 
-struct EscapeKey {
-    std::string_view sequence;  // the bytes after ESC
-    uint8_t scanCode;
-};
+using host::terminal::KeyEvent;
+namespace make = host::terminal::make;
 
-constexpr EscapeKey escapeKeys[] = {
-    {"[A", 0x48},   // cursor up
-    {"OA", 0x48},   // cursor up, application mode
-    {"[B", 0x50},   // cursor down
-    {"OB", 0x50},   // cursor down, application mode
-    {"[C", 0x4D},   // cursor right
-    {"OC", 0x4D},   // cursor right, application mode
-    {"[D", 0x4B},   // cursor left
-    {"OD", 0x4B},   // cursor left, application mode
-    {"[H", 0x47},   // Home
-    {"OH", 0x47},   // Home, application mode
-    {"[1~", 0x47},  // Home, VT220
-    {"[7~", 0x47},  // Home, rxvt
-    {"[F", 0x4F},   // End
-    {"OF", 0x4F},   // End, application mode
-    {"[4~", 0x4F},  // End, VT220
-    {"[8~", 0x4F},  // End, rxvt
-    {"[2~", 0x52},  // Ins
-    {"[3~", 0x53},  // Del
-    {"[5~", 0x49},  // PgUp
-    {"[6~", 0x51},  // PgDn
-    {"OP", 0x3B},   // F1
-    {"OQ", 0x3C},   // F2
-    {"OR", 0x3D},   // F3
-    {"OS", 0x3E},   // F4
-    {"[11~", 0x3B}, // F1, VT220
-    {"[12~", 0x3C}, // F2, VT220
-    {"[13~", 0x3D}, // F3, VT220
-    {"[14~", 0x3E}, // F4, VT220
-    {"[[A", 0x3B},  // F1, Linux console
-    {"[[B", 0x3C},  // F2, Linux console
-    {"[[C", 0x3D},  // F3, Linux console
-    {"[[D", 0x3E},  // F4, Linux console
-    {"[[E", 0x3F},  // F5, Linux console
-    {"[15~", 0x3F}, // F5
-    {"[17~", 0x40}, // F6
-    {"[18~", 0x41}, // F7
-    {"[19~", 0x42}, // F8
-    {"[20~", 0x43}, // F9
-    {"[21~", 0x44}, // F10
-    {"[23~", 0x85}, // F11
-    {"[24~", 0x86}, // F12
-};
-
-// Single bytes whose DOS code differs: the terminal's Backspace sends DEL.
+// Keys that give a character code under DOS, and that code.
 constexpr struct {
-    uint8_t terminal;
-    uint8_t dos;
-} plainKeys[] = {
-    {0x7F, 0x08},  // Backspace
+    uint8_t make;
+    char dos;
+} characterKeys[] = {
+    {make::esc, 0x1B},
+    {make::backspace, 0x08},
+    {make::tab, 0x09},
+    {make::enter, 0x0D},
+    {make::keypadStar, '*'},
+    {make::keypadPlus, '+'},
+    {make::keypadMinus, '-'},
 };
 
-constexpr char escape = 27;
+// Keys that give 0 and an extended code: the code differs from the make
+// code for F11 and F12 only.
+constexpr struct {
+    uint8_t make;
+    uint8_t extended;
+} extendedKeys[] = {
+    {make::f11, 0x85},
+    {make::f12, 0x86},
+};
 
-// The rest of a sequence after ESC: "O" and one byte, "[[" and one byte
-// (Linux console), or "[", parameters and a final byte. Empty when nothing
-// followed the ESC in time.
-std::string readSequence(const ByteSource& next) {
-    std::string sequence;
-    auto take = [&] {
-        const int c = next(escapeTimeoutMs);
-        if (c >= 0) sequence += char(c);
-        return c;
-    };
-    const int first = take();
-    if (first == 'O') take();
-    if (first != '[') return sequence;
-    int c = take();
-    if (c == '[') {
-        take();
-        return sequence;
+std::string dosCodes(const KeyEvent& event) {
+    switch (event.kind) {
+    case KeyEvent::Kind::character:
+        return std::string(1, char(event.byte));
+    case KeyEvent::Kind::altCharacter:
+        return std::string{char(0x1B), char(event.byte)};  // Alt and a key: Esc, then the key
+    case KeyEvent::Kind::key:
+        break;
     }
-    while (c >= 0 && !(c >= 0x40 && c <= 0x7E)) c = take();
-    return sequence;
+    if (event.modifiers.any()) return {};
+    for (const auto& key : characterKeys)
+        if (key.make == event.make) return std::string(1, key.dos);
+    for (const auto& key : extendedKeys)
+        if (key.make == event.make) return std::string{'\0', char(key.extended)};
+    return std::string{'\0', char(event.make)};
 }
 
 }  // namespace
 
-std::string readDosKey(const ByteSource& next) {
+std::string readDosKey(const ByteSource& next, host::terminal::KeyDecoder& decoder) {
     for (;;) {
-        const int c = next(-1);
-        if (c < 0) return {};
-        if (c != escape) {
-            for (const auto& key : plainKeys)
-                if (key.terminal == c) return std::string(1, char(key.dos));
-            return std::string(1, char(c));
+        while (const auto event = decoder.next()) {
+            std::string codes = dosCodes(*event);
+            if (!codes.empty()) return codes;
         }
-        const std::string sequence = readSequence(next);
-        if (sequence.empty()) return std::string(1, escape);
-        for (const auto& key : escapeKeys)
-            if (key.sequence == sequence) return std::string{'\0', char(key.scanCode)};
-        // Alt and a key: Esc, then the key.
-        if (sequence[0] != '[' && sequence[0] != 'O') return std::string{escape, sequence[0]};
-        // An unknown sequence: dropped.
+        const int c = next(decoder.pending() ? escapeTimeoutMs : -1);
+        if (c >= 0) {
+            decoder.feed(uint8_t(c));
+        } else if (c == endOfInput && !decoder.pending()) {
+            return {};
+        } else {
+            decoder.pauseElapsed();  // nothing more in time: what is pending is complete
+        }
     }
+}
+
+std::string readDosKey(const ByteSource& next) {
+    host::terminal::KeyDecoder decoder;
+    return readDosKey(next, decoder);
 }
 
 }  // namespace dos::posix

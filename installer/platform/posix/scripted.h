@@ -18,15 +18,14 @@
 #include <vector>
 
 #include "../services.h"
+#include "host/program_exit.h"
 
 namespace dos::posix {
 
 // Thrown by dos::exitProgram (and at the end of the scripted keys, after
 // "Installation aborted." on the standard error) while a ScriptedMachine is
 // active.
-struct ProgramExit {
-    int16_t code;
-};
+using host::ProgramExit;
 
 // What one command line sees of the machine when it runs.
 struct CommandContext {

@@ -2,6 +2,8 @@
 // its own settings back on every way out, signals included.
 #pragma once
 
+#include <host/terminal/raw_mode.h>
+
 #include <optional>
 
 namespace dos::posix {
@@ -16,16 +18,16 @@ public:
     // Raw mode on standard input when it is a terminal; Ctrl-C still raises
     // SIGINT, which restores the settings and ends the process.
     Terminal();
-    ~Terminal();
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
 
-    void suspend();  // the saved settings, for a child program
-    void resume();   // raw mode again
+    void suspend() { raw_.suspend(); }  // the saved settings, for a child program
+    void resume() { raw_.resume(); }    // raw mode again
 
     static bool isTerminal(int fd);
     // The size of the terminal on standard output, when it tells one.
     static std::optional<TerminalSize> size();
+
+private:
+    host::terminal::RawMode raw_;
 };
 
 }  // namespace dos::posix

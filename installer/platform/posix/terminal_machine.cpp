@@ -88,7 +88,7 @@ TerminalMachine::TerminalMachine(DriveMap drives, int16_t rows, bool screenIsTer
 int TerminalMachine::nextKey() {
     if (pendingKeys_.empty()) {
         if (inputIsTerminal_) {
-            pendingKeys_ = readDosKey(readInputByte);
+            pendingKeys_ = readDosKey(readInputByte, decoder_);
         } else if (const int c = readInputByte(-1); c >= 0) {
             pendingKeys_ = std::string(1, char(c));
         }

@@ -7,6 +7,8 @@
 #include "machine.h"
 #include "terminal.h"
 
+#include <host/terminal/keys.h>
+
 namespace dos::posix {
 
 class TerminalMachine final : public Machine {
@@ -34,6 +36,7 @@ private:
     Terminal terminal_;
     bool inputIsTerminal_;
     bool screenIsTerminal_;
+    host::terminal::KeyDecoder decoder_;  // bytes read beyond the last key
     std::string pendingKeys_;  // the rest of a key that gives two codes
 };
 

@@ -23,6 +23,8 @@
 // chips' bank registers), 32 KB at B000h (mode 07h: Hercules graphics or
 // monochrome text) or 16 KB at B800h (every other mode).
 #include "dos_calls.h"
+#include "dos_files.h"
+#include "dos_process.h"
 
 namespace {
 
@@ -47,23 +49,12 @@ uint8_t readIndexed(uint16_t port, uint8_t index) {
     return inb(uint16_t(port + 1));
 }
 
-[[noreturn]] void exitWith(uint8_t code) {
-    DosRegisters r;
-    r.ax = uint16_t(0x4C00 | code);
-    int21(r);
-    for (;;) {
-    }
-}
+[[noreturn]] void exitWith(uint8_t code) { doscall::exitProgram(code); }
 
 void print(const char* text) {
     uint16_t length = 0;
     while (text[length]) ++length;
-    DosRegisters r;
-    r.ax = 0x4000;  // write to handle: standard output
-    r.bx = 1;
-    r.cx = length;
-    r.dx = nearAddress(text);
-    int21(r);
+    doscall::writeFile(doscall::standardOutput, text, length);
 }
 
 [[noreturn]] void fail(const char* text) {
@@ -76,11 +67,9 @@ char tail[128];
 uint16_t cursor;
 
 void readTail() {
-    DosRegisters r;
-    r.ax = 0x6200;  // program segment prefix
-    int21(r);
-    const uint8_t length = peekb(r.bx, 0x80);
-    for (uint8_t i = 0; i < length && i < 126; ++i) tail[i] = char(peekb(r.bx, uint16_t(0x81 + i)));
+    const uint16_t psp = doscall::pspSegment();
+    const uint8_t length = peekb(psp, 0x80);
+    for (uint8_t i = 0; i < length && i < 126; ++i) tail[i] = char(peekb(psp, uint16_t(0x81 + i)));
     tail[length < 126 ? length : 126] = 0;
 }
 
@@ -168,10 +157,8 @@ void printFreeMemory() {
     r.bx = 0xFFFF;
     int21(r);
     const uint16_t largest = r.bx;
-    r = DosRegisters{};
-    r.ax = 0x6200;  // program segment prefix; its memory header lies just below
-    int21(r);
-    const uint16_t own = uint16_t(peekb(uint16_t(r.bx - 1), 3) | peekb(uint16_t(r.bx - 1), 4) << 8);
+    const uint16_t psp = doscall::pspSegment();  // its memory header lies just below
+    const uint16_t own = uint16_t(peekb(uint16_t(psp - 1), 3) | peekb(uint16_t(psp - 1), 4) << 8);
     printHex(uint16_t(largest + own + 1), 4);
 }
 
@@ -187,17 +174,11 @@ void setMode() {
 // ---------------------------------------------------------------------------
 // The dump file.
 // ---------------------------------------------------------------------------
-uint16_t dumpHandle;
+int16_t dumpHandle;
 uint8_t chunk[4096];
 
 void writeBytes(const void* bytes, uint16_t count) {
-    DosRegisters r;
-    r.ax = 0x4000;  // write to handle
-    r.bx = dumpHandle;
-    r.cx = count;
-    r.dx = nearAddress(bytes);
-    int21(r);
-    if (r.carry || r.ax != count) fail("TESTAID: cannot write the dump\r\n");
+    if (doscall::writeFile(dumpHandle, bytes, count) != count) fail("TESTAID: cannot write the dump\r\n");
 }
 
 // `count` bytes of video memory from segment:0, through the CPU's reads.
@@ -299,12 +280,8 @@ void writeParadiseBanks() {
 void dump() {
     const char* name = nextWord();
     if (!name) fail("TESTAID: no dump file\r\n");
-    DosRegisters r;
-    r.ax = 0x3C00;  // create file
-    r.dx = nearAddress(name);
-    int21(r);
-    if (r.carry) fail("TESTAID: cannot create the dump\r\n");
-    dumpHandle = r.ax;
+    dumpHandle = doscall::createFile(name);
+    if (dumpHandle == doscall::noHandle) fail("TESTAID: cannot create the dump\r\n");
 
     const uint8_t mode = peekb(biosData, 0x49);
     const bool vgaPresent = hasVga();
@@ -326,10 +303,7 @@ void dump() {
     else if (mode == 0x5F) writeParadiseBanks();
     else writeVideo(mode == 0x07 ? 0xB000 : 0xB800, bytes);
 
-    r = DosRegisters{};
-    r.ax = 0x3E00;  // close
-    r.bx = dumpHandle;
-    int21(r);
+    doscall::closeFile(dumpHandle);
 }
 
 }  // namespace

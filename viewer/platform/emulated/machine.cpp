@@ -103,7 +103,11 @@ void Machine::setVector(uint8_t number, pc::FarAddress handler)
 
 void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handler)
 {
-    hostHandlers_[Bus::linear(address.segment, address.offset)] = std::move(handler);
+    const uint32_t at = Bus::linear(address.segment, address.offset);
+    if (handler)
+        hostHandlers_[at] = std::move(handler);
+    else
+        hostHandlers_.erase(at);
 }
 
 // Interrupts.
@@ -155,10 +159,7 @@ void Machine::tick()
 
     const pc::FarAddress handler = vector(0x1C);
     const uint32_t at = Bus::linear(handler.segment, handler.offset);
-    if (at == Bus::linear(viewerTickHandler.segment, viewerTickHandler.offset)) {
-        if (viewerTick_)
-            viewerTick_();
-    } else if (auto host = hostHandlers_.find(at); host != hostHandlers_.end()) {
+    if (auto host = hostHandlers_.find(at); host != hostHandlers_.end()) {
         host->second();
     }
     // Otherwise the vector holds the BIOS's IRET (or code the host cannot

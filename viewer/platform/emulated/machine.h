@@ -11,6 +11,7 @@
 #include "video_bios.h"
 
 #include "../pc.h"
+#include "host/program_exit.h"
 
 #include <cstdint>
 #include <deque>
@@ -73,9 +74,7 @@ void registerMachine(std::string name, HardwareFactory build);
 void addCardMachines();
 
 // Thrown by the DOS terminate service and caught by Machine::run.
-struct ProgramExit {
-    int code;
-};
+using host::ProgramExit;
 
 // One machine call of the program, as a trace records it.
 struct TraceEntry {
@@ -95,7 +94,9 @@ public:
     static constexpr uint16_t pspSegment = 0x0A00;
     static constexpr uint16_t programSegment = pspSegment + 0x10;
     static constexpr pc::FarAddress biosTickVector{0xF000, 0xFF53};   // an IRET in the BIOS
-    static constexpr pc::FarAddress viewerTickHandler{0xF000, 0xE1C0};  // the host's stand-in
+    // Where the program's own timer-tick handler stands: host code set with
+    // setHostHandler at this address runs when the 1Ch vector points here.
+    static constexpr pc::FarAddress programTickHandler{0xF000, 0xE1C0};
     static constexpr Microseconds tickPeriod = 54925;
 
     static std::unique_ptr<Machine> create(std::string_view name);  // nullptr if unknown
@@ -109,8 +110,10 @@ public:
     // Loads an MZ executable (header, then the load image) the way DOS does:
     // a program segment prefix with the command tail, the image behind it.
     void load(std::span<const uint8_t> exeFile, std::string_view commandTail);
-    // loadViewerState(), runViewer(); returns the exit code.
-    int run();
+    // Runs the loaded program: `program` is host code standing for the
+    // image's instructions, from the entry point to the DOS terminate call.
+    // Returns the exit code.
+    int run(const std::function<void()>& program);
 
     Frame screen() const;
     Card& card() { return *bus_.cards().front(); }
@@ -142,7 +145,7 @@ public:
     pc::FarAddress vector(uint8_t number);
     void setVector(uint8_t number, pc::FarAddress handler);
     // Host code standing for an interrupt handler at a far address: a tick
-    // that finds the 1Ch vector pointing there calls it.
+    // that finds the 1Ch vector pointing there calls it (an empty one removes it).
     void setHostHandler(pc::FarAddress address, std::function<void()> handler);
     const std::vector<uint8_t>& postCodes() const { return postCodes_; }
     // The program's port accesses, interrupt calls, CLI, STI and HLT, in
@@ -227,7 +230,6 @@ private:
     uint32_t callsSincePoll_ = 0;
     bool paletteTouched_ = false;          // palette ports written since the last poll
     bool paletteSinceStatusRead_ = false;  // ... since the last input status read
-    void (*viewerTick_)() = nullptr;  // the core's timerTickHandler, while run() runs
 };
 
 }  // namespace emu

@@ -170,7 +170,7 @@ uint32_t imageBytes()
 
 FarAddress tickHandlerAddress()
 {
-    return Machine::viewerTickHandler;
+    return Machine::programTickHandler;
 }
 
 }  // namespace pc

@@ -1,25 +1,18 @@
-// Runs the viewer core on this machine, from its first instruction to the
-// DOS terminate call.
+// Runs a program on this machine, from its first instruction to the DOS
+// terminate call.
 #include "machine.h"
-
-#include "../../viewer.h"
 
 namespace emu {
 
-int Machine::run()
+int Machine::run(const std::function<void()>& program)
 {
     makeActive();
-    struct TickHandlerInstalled {
-        void (*&slot)();
-        ~TickHandlerInstalled() { slot = nullptr; }
-    } installed{viewerTick_};
-    viewerTick_ = &timerTickHandler;
     try {
-        loadViewerState();
-        runViewer();
+        program();
     } catch (const ProgramExit& exit) {
         return exit.code;
     }
+    return 0;
 }
 
 }  // namespace emu

@@ -1,0 +1,351 @@
+// The module unpacker. The archive is found through its end record, 22
+// bytes and a comment (modules carry none) that end the file, within its
+// last kilobyte; the entries through the central directory. An executable in front of an archive whose offsets
+// count from the archive's own start shifts every offset by one amount,
+// which the end record's position gives.
+#include "unpack.h"
+
+#include <stdarg.h>
+
+#include "format.h"
+#include "module_io.h"
+
+namespace unpack {
+
+namespace {
+
+constexpr uint32_t centralSignature = 0x02014B50;
+constexpr uint32_t localSignature = 0x04034B50;
+constexpr uint32_t endSignature = 0x06054B50;
+constexpr uint16_t endRecordSize = 22;
+constexpr uint16_t centralSize = 46;
+constexpr uint16_t localSize = 30;
+
+uint8_t buffer[1024];
+char entryName[pathRoom];  // the entry in hand, DOS separators
+char target[pathRoom];     // destination and entry name
+char staged[pathRoom];     // the temporary name beside the target
+uint32_t centralAt[mostEntries];
+uint8_t madeDirectory[mostEntries / 8];
+// What describe() reports of a module too large for the drive.
+uint32_t neededBytes, freeBytesSeen;
+
+uint16_t word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | uint32_t(word(p + 2)) << 16; }
+
+struct Archive {
+    uint32_t directoryStart;  // in the file; entries' data lies below it
+    uint32_t directoryEnd;
+    uint32_t shift;
+    uint16_t entries;
+};
+
+struct Entry {
+    uint16_t flags, method;
+    uint32_t crc, storedSize, size;
+    uint32_t localOffset;  // in the file
+    uint32_t next;         // the next central header
+    bool directory;
+    uint32_t dataOffset;
+};
+
+Fault findArchive(Archive& a) {
+    const uint32_t size = moduleio::archiveSize();
+    if (size < endRecordSize) return Fault::cutShort;
+    const uint16_t window = size < sizeof buffer ? uint16_t(size) : uint16_t(sizeof buffer);
+    if (!moduleio::readArchive(size - window, buffer, window)) return Fault::cutShort;
+    // The record's comment runs to the end of the file: that tells the
+    // record from the same four bytes inside the self-extractor's code.
+    int16_t end = int16_t(window - endRecordSize);
+    while (end >= 0 && !(dword(buffer + end) == endSignature && end + endRecordSize + word(buffer + end + 20) == window))
+        --end;
+    if (end < 0) return Fault::cutShort;
+    const uint8_t* record = buffer + end;
+    const uint32_t endOffset = size - window + uint16_t(end);
+    const uint32_t directorySize = dword(record + 12);
+    const uint32_t directoryOffset = dword(record + 16);
+    a.entries = word(record + 10);
+    if (directorySize > endOffset || directoryOffset > endOffset - directorySize) return Fault::badDirectory;
+    if (a.entries == 0 || uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
+    if (a.entries > mostEntries) return Fault::tooManyEntries;
+    a.directoryEnd = endOffset;
+    a.directoryStart = endOffset - directorySize;
+    a.shift = a.directoryStart - directoryOffset;
+    return Fault::none;
+}
+
+// The name as far as it can be shown: printable characters, DOS separators.
+void keepName(const uint8_t* name, uint16_t length) {
+    uint16_t n = 0;
+    for (; n < length && n < pathRoom - 1; ++n) {
+        const char c = char(name[n]);
+        entryName[n] = c == '/' ? '\\' : uint8_t(c) < 32 ? '?' : c;
+    }
+    entryName[n] = '\0';
+}
+
+// Whether the name stays inside the destination: relative, no drive, no
+// ".." component, no control code.
+bool isSafeName(uint16_t length) {
+    if (length == 0 || entryName[0] == '\\') return false;
+    uint16_t componentStart = 0;
+    for (uint16_t i = 0; i <= length; ++i) {
+        const char c = i < length ? entryName[i] : '\\';
+        if (c == ':' || c == '?') return false;
+        if (c == '\\') {
+            const uint16_t n = uint16_t(i - componentStart);
+            if (n == 2 && entryName[componentStart] == '.' && entryName[componentStart + 1] == '.') return false;
+            componentStart = uint16_t(i + 1);
+        }
+    }
+    return true;
+}
+
+bool joinTarget(const char* destination) {
+    int16_t n = 0;
+    for (const char* p = destination; *p; ++p) {
+        if (n == pathRoom - 1) return false;
+        target[n++] = *p;
+    }
+    for (const char* p = entryName; *p; ++p) {
+        if (n == pathRoom - 1) return false;
+        target[n++] = *p;
+    }
+    target[n] = '\0';
+    return true;
+}
+
+// The temporary name of entry `index`, ~QMnnnnn.$$$ in the target's
+// directory; false when it does not fit.
+bool makeStagedName(uint16_t index) {
+    int16_t cut = 0;
+    for (int16_t i = 0; target[i]; ++i)
+        if (target[i] == '\\' || target[i] == ':') cut = int16_t(i + 1);
+    static const char pattern[] = "~QM00000.$$$";
+    if (cut + int16_t(sizeof pattern) > pathRoom) return false;
+    for (int16_t i = 0; i < cut; ++i) staged[i] = target[i];
+    for (uint16_t i = 0; i < sizeof pattern; ++i) staged[cut + i] = pattern[i];
+    for (int16_t digit = 7; digit >= 3; --digit, index = uint16_t(index / 10)) staged[cut + digit] = char('0' + index % 10);
+    return true;
+}
+
+// Reads the central header at `at` and the entry's name.
+Fault readCentral(const Archive& a, uint32_t at, Entry& e) {
+    uint8_t header[centralSize];
+    if (at > a.directoryEnd - centralSize || !moduleio::readArchive(at, header, centralSize) ||
+        dword(header) != centralSignature)
+        return Fault::badDirectory;
+    e.flags = word(header + 8);
+    e.method = word(header + 10);
+    e.crc = dword(header + 16);
+    e.storedSize = dword(header + 20);
+    e.size = dword(header + 24);
+    const uint16_t nameLength = word(header + 28);
+    e.localOffset = dword(header + 42) + a.shift;
+    const uint32_t next = at + centralSize + nameLength + word(header + 30) + word(header + 32);
+    if (next > a.directoryEnd || nameLength > sizeof buffer) return Fault::badDirectory;
+    e.next = next;
+    if (!moduleio::readArchive(at + centralSize, buffer, nameLength)) return Fault::badDirectory;
+    keepName(buffer, nameLength);
+    if (nameLength >= pathRoom || !isSafeName(nameLength)) return Fault::unsafeName;
+    e.directory = entryName[nameLength - 1] == '\\';
+    return Fault::none;
+}
+
+// Checks the entry's method, sizes and local header; finds its data.
+Fault checkEntry(const Archive& a, Entry& e) {
+    if (e.directory) return e.size == 0 ? Fault::none : Fault::badEntry;
+    if (e.method != 0 || (e.flags & 1)) return Fault::unsupported;
+    if (e.storedSize != e.size) return Fault::badEntry;
+    uint8_t local[localSize];
+    if (e.localOffset > a.directoryStart || a.directoryStart - e.localOffset < localSize ||
+        !moduleio::readArchive(e.localOffset, local, localSize) || dword(local) != localSignature)
+        return Fault::badEntry;
+    e.dataOffset = e.localOffset + localSize + word(local + 26) + word(local + 28);
+    if (e.dataOffset > a.directoryStart || e.size > a.directoryStart - e.dataOffset) return Fault::badEntry;
+    return Fault::none;
+}
+
+uint32_t crcUpdate(uint32_t crc, const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return crc;
+}
+
+// Reads the entry's data through its CRC-32, handing each block to `out`
+// (a handle, or -1 to read only).
+Fault copyData(const Entry& e, int16_t out) {
+    uint32_t sum = 0xFFFFFFFF;
+    for (uint32_t done = 0; done < e.size;) {
+        const uint32_t left = e.size - done;
+        const uint16_t chunk = left > sizeof buffer ? uint16_t(sizeof buffer) : uint16_t(left);
+        if (!moduleio::readArchive(e.dataOffset + done, buffer, chunk)) return Fault::badEntry;
+        sum = crcUpdate(sum, buffer, chunk);
+        if (out >= 0 && !moduleio::writeFile(out, buffer, chunk)) return Fault::noSpace;
+        done += chunk;
+    }
+    return ~sum == e.crc ? Fault::none : Fault::crcError;
+}
+
+uint32_t clustersOf(uint32_t size, uint32_t clusterBytes) {
+    if (clusterBytes == 0) return size;
+    return (size / clusterBytes + (size % clusterBytes ? 1 : 0)) * clusterBytes;
+}
+
+// Every entry checked and its data read; the space the files take.
+Fault verify(const Archive& a, uint32_t clusterBytes, uint32_t& needed) {
+    needed = 0;
+    uint32_t at = a.directoryStart;
+    for (uint16_t n = 0; n < a.entries; ++n) {
+        Entry e;
+        Fault fault = readCentral(a, at, e);
+        if (fault == Fault::none) fault = checkEntry(a, e);
+        if (fault == Fault::none && !e.directory) fault = copyData(e, -1);
+        if (fault != Fault::none) return fault;
+        centralAt[n] = at;
+        const uint32_t space = clustersOf(e.size, clusterBytes);
+        needed = space > 0xFFFFFFFF - needed ? 0xFFFFFFFF : needed + space;
+        at = e.next;
+    }
+    return Fault::none;
+}
+
+void setMade(uint16_t n, bool made) {
+    const uint8_t bit = uint8_t(1 << (n & 7));
+    madeDirectory[n >> 3] = uint8_t(made ? madeDirectory[n >> 3] | bit : madeDirectory[n >> 3] & ~bit);
+}
+
+// Removes what the run wrote for entries 0 to last: temporary files, then
+// the directories it made, deepest first.
+void undo(const Archive& a, const char* destination, uint16_t last) {
+    for (uint16_t n = 0; n <= last; ++n) {
+        Entry e;
+        if (readCentral(a, centralAt[n], e) != Fault::none || e.directory || !joinTarget(destination) ||
+            !makeStagedName(n))
+            continue;
+        moduleio::deleteFile(staged);
+    }
+    for (uint16_t n = uint16_t(last + 1); n-- > 0;) {
+        Entry e;
+        if (!(madeDirectory[n >> 3] & (1 << (n & 7))) || readCentral(a, centralAt[n], e) != Fault::none ||
+            !joinTarget(destination))
+            continue;
+        int16_t length = 0;
+        while (target[length]) ++length;
+        target[length - 1] = '\0';
+        moduleio::removeDirectory(target);
+    }
+}
+
+// Writes entry n: a directory, or the file's data under its temporary name.
+Fault writeEntry(const Archive& a, const char* destination, uint16_t n) {
+    Entry e;
+    Fault fault = readCentral(a, centralAt[n], e);
+    if (fault == Fault::none) fault = checkEntry(a, e);
+    if (fault != Fault::none) return fault;
+    if (!joinTarget(destination)) return Fault::nameTooLong;
+    if (e.directory) {
+        int16_t length = 0;
+        while (target[length]) ++length;
+        target[length - 1] = '\0';  // DOS names a directory without its trailing backslash
+        bool made = false;
+        const bool exists = moduleio::makeDirectory(target, made);
+        setMade(n, made);
+        return exists ? Fault::none : Fault::directoryFailed;
+    }
+    if (!makeStagedName(n)) return Fault::nameTooLong;
+    uint32_t free, clusterBytes;
+    // The drive may have filled since the whole module was weighed.
+    if (moduleio::freeSpace(free, clusterBytes) && clustersOf(e.size, clusterBytes) > free) return Fault::noSpace;
+    moduleio::extracting(entryName);
+    const int16_t out = moduleio::createFile(staged);
+    if (out < 0) return Fault::writeFailed;
+    fault = copyData(e, out);
+    if (!moduleio::closeFile(out) && fault == Fault::none) fault = Fault::writeFailed;
+    return fault;
+}
+
+// Gives every written file its own name, replacing an older file of it.
+Fault commit(const Archive& a, const char* destination) {
+    for (uint16_t n = 0; n < a.entries; ++n) {
+        Entry e;
+        if (readCentral(a, centralAt[n], e) != Fault::none || e.directory) continue;
+        if (!joinTarget(destination) || !makeStagedName(n)) return Fault::nameTooLong;
+        moduleio::deleteFile(target);
+        if (!moduleio::renameFile(staged, target)) return Fault::writeFailed;
+    }
+    return Fault::none;
+}
+
+}  // namespace
+
+Fault unpackArchive(const char* destination) {
+    entryName[0] = '\0';
+    for (uint8_t& made : madeDirectory) made = 0;
+    Archive a;
+    Fault fault = findArchive(a);
+    if (fault != Fault::none) return fault;
+    uint32_t free = 0xFFFFFFFF, clusterBytes = 0;
+    const bool known = moduleio::freeSpace(free, clusterBytes);
+    uint32_t needed;
+    if ((fault = verify(a, clusterBytes, needed)) != Fault::none) return fault;
+    if (known && needed > free) {
+        entryName[0] = '\0';
+        neededBytes = needed;
+        freeBytesSeen = free;
+        return Fault::noSpace;
+    }
+    for (uint16_t n = 0; n < a.entries; ++n) {
+        if ((fault = writeEntry(a, destination, n)) != Fault::none) {
+            if (fault == Fault::crcError || fault == Fault::badEntry) fault = Fault::badEntry;  // the file changed under us
+            char name[pathRoom];
+            for (int16_t i = 0; i < pathRoom; ++i) name[i] = entryName[i];
+            undo(a, destination, n);
+            for (int16_t i = 0; i < pathRoom; ++i) entryName[i] = name[i];
+            return fault;
+        }
+    }
+    if ((fault = commit(a, destination)) != Fault::none) {
+        undo(a, destination, uint16_t(a.entries - 1));
+        return fault;
+    }
+    return Fault::none;
+}
+
+namespace {
+
+void put(char* text, int16_t room, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    formatText(text, room, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+void describe(Fault fault, char* text, int16_t room) {
+    const char* name = entryName;
+    switch (fault) {
+    case Fault::none: put(text, room, "unpacked"); break;
+    case Fault::cutShort: put(text, room, "damaged archive: cut short"); break;
+    case Fault::badDirectory: put(text, room, "damaged archive: bad central directory"); break;
+    case Fault::badEntry: put(text, room, "damaged archive: bad entry %s", name); break;
+    case Fault::crcError: put(text, room, "damaged archive: CRC error in %s", name); break;
+    case Fault::unsupported: put(text, room, "%s is compressed or encrypted; modules store their files", name); break;
+    case Fault::unsafeName: put(text, room, "unsafe entry: %s", name); break;
+    case Fault::nameTooLong: put(text, room, "path too long for %s", name); break;
+    case Fault::tooManyEntries: put(text, room, "more than %ld entries", long(mostEntries)); break;
+    case Fault::noSpace:
+        if (*name) put(text, room, "insufficient disk space for %s", name);
+        else
+            put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
+                long(neededBytes), long(freeBytesSeen));
+        break;
+    case Fault::writeFailed: put(text, room, "cannot write %s", name); break;
+    case Fault::directoryFailed: put(text, room, "cannot create directory %s", name); break;
+    }
+}
+
+}  // namespace unpack

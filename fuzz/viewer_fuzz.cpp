@@ -1,0 +1,105 @@
+// The picture file through the whole viewer, as picshow runs it headless:
+// the file's checks, DOS's EXEC and the viewer from its first step to its
+// exit, on every emulated machine, with switches chosen by the input.
+//
+// Input: byte 0 picks the machine, bytes 1 and 2 are a mask of switches,
+// byte 3 the seconds of /Wnn and whether a key is typed, then the file in
+// the compact form of picture_input.h.
+// A run that is still going after a bounded amount of emulated work is a
+// hang and aborts.
+#include "machine.h"
+#include "viewer_program.h"
+#include "picture_input.h"
+#include "picture_source.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The switches the mask can set, bit 0 first.
+constexpr const char* switches[] = {
+    "/CGA", "/EGA", "/VGA", "/HER", "/PAR", "/ATI", "/TNG", "/TRI",
+    "/OAK", "/DIS", "/KEY", "/FAD", "/VER", "?",    "/W",
+};
+constexpr uint16_t lowerCaseBit = 0x8000;
+
+// Far more than any picture needs: a 640 by 480 picture with fades in and
+// out makes a few hundred polls, a 99-second wait about 1,800.
+constexpr uint32_t pollLimit = 40000;
+constexpr emu::Microseconds emulatedLimit = 400'000'000;  // 400 emulated seconds
+
+class Watchdog final : public emu::HostHooks {
+public:
+    explicit Watchdog(const std::string& what) : what_(what) {}
+    void poll(emu::Machine& machine) override
+    {
+        if (++polls_ > pollLimit || machine.now() > emulatedLimit) {
+            std::fprintf(stderr, "viewer hang: %s still running after %u polls, %lld emulated microseconds\n",
+                         what_.c_str(), polls_, static_cast<long long>(machine.now()));
+            std::abort();
+        }
+    }
+
+private:
+    const std::string& what_;
+    uint32_t polls_ = 0;
+};
+
+std::string commandTail(uint16_t mask, uint8_t waitByte)
+{
+    std::string tail;
+    for (unsigned bit = 0; bit < std::size(switches); ++bit) {
+        if (!(mask & (1u << bit)))
+            continue;
+        tail += ' ';
+        tail += switches[bit];
+        if (std::string(switches[bit]) == "/W") {
+            const unsigned seconds = (waitByte & 0x7F) % 100;
+            tail += char('0' + seconds / 10);
+            tail += char('0' + seconds % 10);
+        }
+    }
+    if (mask & lowerCaseBit)
+        for (char& c : tail)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+    return tail;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static const std::vector<std::string> machines = emu::Machine::names();
+    if (size < 4)
+        return 0;
+    const std::string& name = machines[data[0] % machines.size()];
+    const std::string tail = commandTail(uint16_t(data[1] | data[2] << 8), data[3]);
+    const bool typeKey = data[3] & 0x80;
+    const std::vector<uint8_t> file = fuzzing::expandPicture({data + 4, size - 4});
+    if (picshow::pictureProblem(file))
+        return 0;  // picshow refuses the file before a machine exists
+
+    auto machine = emu::Machine::create(name);
+    machine->setClock(emu::Machine::Clock::deterministic);
+    const std::string what = name + " with" + (tail.empty() ? " no switches" : tail);
+    Watchdog watchdog(what);
+    machine->setHooks(&watchdog);
+    try {
+        machine->load(file, tail);
+    } catch (const std::invalid_argument&) {
+        return 0;  // not an executable DOS would load
+    } catch (const std::length_error&) {
+        return 0;  // too large for the PC's memory
+    }
+    if (typeKey)
+        machine->typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
+    emu::runViewerOn(*machine);
+    machine->setHooks(nullptr);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Notes on the host side of the DOS drives, in the package's "prog: text"
+// form so that they stand apart from the dialogue.
+#include "host_side.h"
+
+#include <string>
+
+#include "command_line.h"
+
+namespace dos::posix {
+
+std::string missingFolderWarnings() {
+    std::string text;
+    for (const auto& [letter, folder] : drivesWithoutFolder())
+        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names '" + folder +
+                "', which is not a folder; drive " + letter + ": is not offered\n";
+    return text;
+}
+
+std::string installedFolderNote(const DriveMap& drives) {
+    const char letter = drives.currentDrive();
+    return std::string(programName) + ": " + letter + ":" + drives.currentDirectory(letter) + " is the host folder " +
+           drives.currentFolder().string() + "\n";
+}
+
+}  // namespace dos::posix

@@ -1,0 +1,41 @@
+#!/bin/sh
+# QIRAMUSC.IMG: a 1.44 MB FAT12 floppy that dosfstools' fsck.fat finds
+# clean, labelled QIRAMUSC, whose root holds exactly the disk's files, byte
+# for byte under their 8.3 names, with SHOW.BAT in CR LF lines.
+#
+#   image_test.sh IMAGE FSCK.FAT FILE...
+#
+# Exit status 77 when fsck.fat or mtools is missing.
+set -u
+image=$1 fsck=$2
+shift 2
+if [ -z "$fsck" ] || [ ! -x "$fsck" ]; then echo "fsck.fat (dosfstools) is not installed: skipped"; exit 77; fi
+command -v mtype >/dev/null 2>&1 || { echo "mtools is not installed: skipped"; exit 77; }
+export MTOOLSRC=/dev/null
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# bytes OFFSET COUNT: that stretch of the boot sector.
+bytes() { dd if="$image" bs=1 skip="$1" count="$2" 2>/dev/null; }
+
+[ "$(stat -c %s "$image")" = 1474560 ] || fail "the image is not 1,474,560 bytes"
+report=$("$fsck" -n "$image" 2>&1) || fail "fsck.fat -n found faults"
+echo "$report"
+[ "$(bytes 54 8)" = "FAT12   " ] || fail "the boot sector does not say FAT12"
+[ "$(bytes 43 11)" = "QIRAMUSC   " ] || fail "the boot sector's volume label is not QIRAMUSC"
+mlabel -s -i "$image" :: | grep -q "is QIRAMUSC" || fail "no volume label entry QIRAMUSC"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+expected=$(for file in "$@"; do basename "$file"; done | sort | tr '\n' ' ')
+listed=$(mdir -b -i "$image" :: | sed 's|^::/||' | sort | tr '\n' ' ')
+[ "$listed" = "$expected" ] || fail "root directory: expected '$expected', got '$listed'"
+for file in "$@"; do
+  name=$(basename "$file")
+  mtype -i "$image" "::$name" >"$work/$name" || { fail "$name cannot be read"; continue; }
+  case "$name" in
+    *.BAT) sed 's/$/\r/' "$file" | cmp -s - "$work/$name" || fail "$name is not its source in CR LF lines" ;;
+    *) cmp -s "$file" "$work/$name" || fail "$name differs from the build's" ;;
+  esac
+done
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "QIRAMUSC.IMG is sound"

@@ -1,0 +1,26 @@
+// A DOS drive in memory behind module_io.h: the module's bytes, the files
+// and directories written, and free space that the writes use up.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace memorydrive {
+
+struct Drive {
+    std::string archive;                        // the module's own file
+    std::map<std::string, std::string> files;   // by DOS path
+    std::set<std::string> directories;
+    bool knowsFreeSpace = true;
+    uint32_t freeBytes = 1u << 20;  // shrinks as data is written
+    uint32_t clusterBytes = 512;
+    std::vector<std::string> extracted;  // names reported, in order
+};
+
+// The drive the unpacker sees; reset by each test.
+Drive& drive();
+
+}  // namespace memorydrive

@@ -1,0 +1,124 @@
+// MODULE.STB's unpacker on the host, over a drive in memory: what a whole
+// module writes, and that a cut, damaged, hostile or too-large one writes
+// nothing and says why.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "memory_drive.h"
+#include "unpack.h"
+#include "zip_builder.h"
+
+namespace {
+
+using memorydrive::drive;
+using unpack::Fault;
+
+std::string demoModule(const std::string& name) {
+    std::ifstream in(std::string(QIRA_DEMO_DISK) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A program in front of the archive that holds the end record's signature
+// in its code, as the real self-extractor does.
+const std::string programInFront = "MZ" + std::string(300, '\x90') + "PK\x05\x06" + std::string(100, '\x90');
+
+class Unpack : public ::testing::Test {
+protected:
+    void SetUp() override { drive() = memorydrive::Drive{}; }
+
+    Fault unpackInto(const std::string& module, const char* destination = "C:\\DEST\\") {
+        drive().archive = module;
+        return unpack::unpackArchive(destination);
+    }
+    static std::string message(Fault fault) {
+        char text[160];
+        unpack::describe(fault, text, int16_t(sizeof text));
+        return text;
+    }
+    static std::vector<std::string> written() {
+        std::vector<std::string> names;
+        for (const auto& [name, data] : drive().files) names.push_back(name);
+        for (const auto& name : drive().directories) names.push_back(name + "\\");
+        return names;
+    }
+};
+
+TEST_F(Unpack, WritesEveryEntryUnderItsOwnName) {
+    const auto archive = zipbuilder::build({{"SUB/", ""}, {"SUB/ONE.TXT", "one"}, {"TWO.TXT", "two"}});
+    drive().files["C:\\DEST\\TWO.TXT"] = "an older two";
+    EXPECT_EQ(unpackInto(programInFront + archive), Fault::none);
+    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\SUB\\ONE.TXT", "one"},
+                                                                {"C:\\DEST\\TWO.TXT", "two"}}));
+    EXPECT_EQ(drive().directories, std::set<std::string>{"C:\\DEST\\SUB"});
+    EXPECT_EQ(drive().extracted, (std::vector<std::string>{"SUB\\ONE.TXT", "TWO.TXT"}));
+
+    EXPECT_EQ(unpackInto(demoModule("SAMPLES.EXE")), Fault::none);
+    EXPECT_EQ(drive().files.count("C:\\DEST\\BLUES.SNG"), 1u);
+}
+
+TEST_F(Unpack, EveryCutOfAModuleWritesNothing) {
+    const std::string module = programInFront + zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}});
+    for (std::size_t size = 0; size < module.size(); ++size) {
+        SCOPED_TRACE(size);
+        drive() = memorydrive::Drive{};
+        EXPECT_NE(unpackInto(module.substr(0, size)), Fault::none);
+        EXPECT_TRUE(written().empty());
+    }
+    const std::string samples = demoModule("SAMPLES.EXE");
+    drive() = memorydrive::Drive{};
+    const Fault fault = unpackInto(samples.substr(0, 3000));
+    EXPECT_EQ(message(fault), "damaged archive: cut short");
+}
+
+TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
+    std::string corrupted = zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}});
+    corrupted[corrupted.find("beta")] = 'B';
+    const struct {
+        const char* name;
+        std::string module;
+        uint32_t freeBytes;
+        const char* message;
+    } cases[] = {
+        {"a byte of data changed", corrupted, 1u << 20, "damaged archive: CRC error in B.TXT"},
+        {"a compressed entry", zipbuilder::build({{"A.TXT", std::string(100, 'a'), true}}), 1u << 20,
+         "A.TXT is compressed or encrypted; modules store their files"},
+        {"a parent directory", zipbuilder::build({{"GOOD.TXT", "g"}, {"../EVIL.TXT", "e"}}), 1u << 20,
+         "unsafe entry: ..\\EVIL.TXT"},
+        {"a drive letter", zipbuilder::build({{"C:EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: C:EVIL.TXT"},
+        {"an absolute name", zipbuilder::build({{"\\EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: \\EVIL.TXT"},
+        {"sizes that disagree", zipbuilder::build({{"A.TXT", "alpha", false, 4000}}), 1u << 20,
+         "damaged archive: bad entry A.TXT"},
+        {"larger than the free space", zipbuilder::build({{"A.TXT", std::string(600, 'a')}, {"B.TXT", "b"}}), 1000,
+         "insufficient disk space: the module needs 1536 bytes, the drive has 1000 free"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        drive() = memorydrive::Drive{};
+        drive().freeBytes = test.freeBytes;
+        EXPECT_EQ(message(unpackInto(test.module)), test.message);
+        EXPECT_TRUE(written().empty());
+    }
+}
+
+TEST_F(Unpack, ADriveThatFillsWhileWritingKeepsNothing) {
+    // The drive cannot tell its free space: DOS's short write is what stops
+    // the unpacker, and what it wrote goes again.
+    const auto module = zipbuilder::build({{"SUB/", ""}, {"SUB/A.TXT", std::string(700, 'a')}, {"B.TXT", std::string(700, 'b')}});
+    drive().freeBytes = 1000;  // enough for A.TXT, not for both
+    drive().knowsFreeSpace = false;
+    EXPECT_EQ(message(unpackInto(module)), "insufficient disk space for B.TXT");
+    EXPECT_TRUE(written().empty()) << "A.TXT and SUB removed again";
+    EXPECT_EQ(drive().freeBytes, 1000u);
+}
+
+TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
+    const std::string longName(100, 'N');
+    const std::string destination = "C:\\" + std::string(40, 'D') + "\\";
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{longName, "x"}}), destination.c_str())),
+              "path too long for " + longName);
+    EXPECT_TRUE(written().empty());
+}
+
+}  // namespace

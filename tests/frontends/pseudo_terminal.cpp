@@ -1,0 +1,105 @@
+#include "pseudo_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace picshow::testing {
+
+PseudoTerminal::PseudoTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                               int columns, int rows) {
+    winsize size{};
+    size.ws_col = uint16_t(columns);
+    size.ws_row = uint16_t(rows);
+    size.ws_xpixel = uint16_t(columns * 10);
+    size.ws_ypixel = uint16_t(rows * 20);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    tcgetattr(slave_, &atStart_);
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(master_);
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(slave_, STDIN_FILENO);
+        dup2(slave_, STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+}
+
+PseudoTerminal::~PseudoTerminal() {
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+}
+
+bool PseudoTerminal::readSome(std::chrono::milliseconds timeout) {
+    pollfd descriptor{master_, POLLIN, 0};
+    if (::poll(&descriptor, 1, int(timeout.count())) <= 0 || !(descriptor.revents & POLLIN)) return false;
+    char bytes[65536];
+    const ssize_t n = read(master_, bytes, sizeof bytes);
+    if (n <= 0) return false;
+    output_.append(bytes, std::size_t(n));
+    if (answer) type(answer(output_));
+    return true;
+}
+
+bool PseudoTerminal::readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done(output_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readSome(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void PseudoTerminal::type(const std::string& bytes) {
+    if (!bytes.empty()) [[maybe_unused]] auto written = write(master_, bytes.data(), bytes.size());
+}
+
+int PseudoTerminal::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (status_ < 0) {
+        int raw = 0;
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return -1;
+        readSome(std::chrono::milliseconds(20));
+    }
+    while (readSome(std::chrono::milliseconds(50))) {
+    }
+    return status_;
+}
+
+termios PseudoTerminal::settings() const {
+    termios settings{};
+    tcgetattr(slave_, &settings);
+    return settings;
+}
+
+int PseudoTerminal::unreadInput() const {
+    int count = 0;
+    ioctl(slave_, FIONREAD, &count);
+    return count;
+}
+
+}  // namespace picshow::testing

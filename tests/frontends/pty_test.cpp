@@ -1,0 +1,208 @@
+// picshow on a pseudo-terminal, the test playing the terminal: the colours
+// of the symbols for TERM=linux, vt100 and others, read from the bytes
+// written; the graphics protocol that the terminal's answers confirm; the
+// bytes of a fade in every protocol; Ctrl-C in every kind of wait; and the
+// terminal's settings, screen and input as they were afterwards.
+#include "fixtures.h"
+#include "pseudo_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace picshow::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view mainScreen = "\x1b[0m\x1b[?1049l\x1b[?25h";
+constexpr std::string_view deviceAttributes = "\x1b[c";
+
+// Block and shade symbols (U+2580 to U+259F are E2 96 80 to E2 96 9F).
+std::size_t blockSymbols(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find("\xe2\x96", at)) != std::string::npos; at += 3)
+        if (at + 2 < text.size() && uint8_t(text[at + 2]) >= 0x80 && uint8_t(text[at + 2]) <= 0x9F) ++count;
+    return count;
+}
+
+// The kinds of colour in the SGR sequences: "direct" (38;2 / 48;2),
+// "256" (38;5 / 48;5), "16" (30-37, 40-47, 90-97, 100-107).
+std::set<std::string> colourKinds(const std::string& text) {
+    std::set<std::string> kinds;
+    for (std::size_t at = 0; (at = text.find("\x1b[", at)) != std::string::npos;) {
+        at += 2;
+        const std::size_t end = text.find_first_not_of("0123456789;", at);
+        if (end == std::string::npos) break;
+        if (text[end] != 'm') continue;
+        std::vector<int> parameters;
+        for (std::size_t p = at; p <= end;) {
+            const std::size_t stop = std::min(text.find(';', p), end);
+            parameters.push_back(std::atoi(text.substr(p, stop - p).c_str()));
+            p = stop + 1;
+        }
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const int value = parameters[i];
+            if ((value == 38 || value == 48) && i + 1 < parameters.size()) {
+                kinds.insert(parameters[i + 1] == 2 ? "direct" : "256");
+                i += parameters[i + 1] == 2 ? 4 : 2;
+            } else if ((value >= 30 && value <= 37) || (value >= 40 && value <= 47) || (value >= 90 && value <= 97) ||
+                       (value >= 100 && value <= 107)) {
+                kinds.insert("16");
+            }
+        }
+    }
+    return kinds;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+std::vector<std::string> picshow(const std::string& args) {
+    std::vector<std::string> argv{picshowPath(), "--display=terminal"};
+    for (std::size_t at = 0; at < args.size();) {
+        const std::size_t blank = std::min(args.find(' ', at), args.size());
+        if (blank > at) argv.push_back(args.substr(at, blank - at));
+        at = blank + 1;
+    }
+    return argv;
+}
+
+void expectRestored(const PseudoTerminal& terminal) {
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << "settings not restored";
+    const std::string& out = terminal.output();
+    const auto restored = out.rfind(mainScreen);
+    ASSERT_NE(restored, std::string::npos) << "screen not given back";
+    EXPECT_EQ(blockSymbols(out.substr(restored)), 0u) << "drawn after the screen was given back";
+    EXPECT_EQ(terminal.unreadInput(), 0) << "bytes left for the shell to read";
+}
+
+// The picture has been drawn: block symbols written, then a pause.
+bool pictureShown(PseudoTerminal& terminal) {
+    if (!terminal.readUntil([](const std::string& out) { return blockSymbols(out) > 500; }, 20s)) return false;
+    terminal.readUntil([](const std::string&) { return false; }, 500ms);
+    return true;
+}
+
+struct ColourCase {
+    std::string term;
+    std::set<std::string> kinds;  // the colour codes written, and no others
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "TERM=" << c.term; }
+
+class TerminalColoursTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalColoursTest, AreThoseTheTerminalShows) {
+    PseudoTerminal terminal(picshow(""), {"TERM=" + GetParam().term, "COLORTERM=", "XTERM_VERSION=", "KITTY_WINDOW_ID=",
+                                          "VTE_VERSION=", "TERM_PROGRAM="});
+    ASSERT_TRUE(pictureShown(terminal)) << "no picture";
+    terminal.type("b");
+    EXPECT_EQ(terminal.wait(10s), 98);
+    EXPECT_EQ(colourKinds(terminal.output()), GetParam().kinds);
+    expectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalColoursTest,
+                         ::testing::Values(ColourCase{"linux", {"16"}},  // the Linux console
+                                         ColourCase{"vt100", {}},      // reverse video only
+                                         ColourCase{"tmux-256color", {"256"}},
+                                         ColourCase{"screen", {"16"}},  // 8 colours, as 30-37 and 40-47
+                                         ColourCase{"xterm-256color", {"direct"}}),
+                         [](const auto& info) {
+                             std::string name = info.param.term;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+TEST(ReverseVideo, GivesTwoColoursOnAVt100) {
+    PseudoTerminal terminal(picshow(""), {"TERM=vt100", "COLORTERM="});
+    ASSERT_TRUE(pictureShown(terminal)) << "no picture";
+    terminal.type("\r");
+    EXPECT_EQ(terminal.wait(10s), 13);
+    EXPECT_NE(terminal.output().find("\x1b[7m"), std::string::npos) << "no reverse video";
+}
+
+struct AnswerCase {
+    std::string name;
+    std::string reply;    // to the queries
+    std::string begins;   // the picture's first bytes in the protocol
+};
+
+class Answered : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answered, TheProtocolTheTerminalConfirms) {
+    PseudoTerminal terminal(picshow("--keys=enter"), {"TERM=xterm-256color", "KITTY_WINDOW_ID=", "TERM_PROGRAM="});
+    bool replied = false;
+    terminal.answer = [&](const std::string& out) {
+        if (replied || out.find(deviceAttributes) == std::string::npos) return std::string();
+        replied = true;
+        return GetParam().reply;
+    };
+    EXPECT_EQ(terminal.wait(20s), 13);
+    const std::string& out = terminal.output();
+    const auto query = out.find(deviceAttributes);
+    ASSERT_NE(query, std::string::npos);
+    // The screen is cleared after the queries, before the picture.
+    const auto cleared = out.find("\x1b[2J", query);
+    const auto picture = out.find(GetParam().begins, query);
+    ASSERT_NE(picture, std::string::npos) << "not drawn with " << GetParam().name;
+    EXPECT_LT(cleared, picture);
+    expectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, Answered,
+    ::testing::Values(AnswerCase{"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
+                    AnswerCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
+                    AnswerCase{"symbols", "\x1b[?62;22c", "\xe2\x96"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Unanswered, ALateReplyIsNoKeyAndNotLeftForTheShell) {
+    PseudoTerminal terminal(picshow(""), {"TERM=xterm-256color"});
+    ASSERT_TRUE(pictureShown(terminal));
+    terminal.type(std::string("\x1b[?62;22c") + "b");
+    EXPECT_EQ(terminal.wait(10s), 98);
+    expectRestored(terminal);
+}
+
+// A fade in and out at the pace of a terminal that reads everything at
+// once: the frames that would queue are dropped.
+class FadeBytes : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FadeBytes, StayWithinTenMegabytes) {
+    PseudoTerminal terminal(picshow("--format=" + GetParam() + " --keys=enter /FAD"), {"TERM=xterm-256color"});
+    EXPECT_EQ(terminal.wait(30s), 13);
+    EXPECT_LE(terminal.output().size(), 10'000'000u);
+    EXPECT_GT(terminal.output().size(), 100'000u) << "no picture";
+    expectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, FadeBytes, ::testing::Values("symbols", "sixels", "kitty", "iterm"));
+
+struct CtrlCCase {
+    std::string name;
+    std::string tail;
+    int status;
+};
+
+class CtrlC : public ::testing::TestWithParam<CtrlCCase> {};
+
+TEST_P(CtrlC, IsAKeyWhereTheViewerTakesOneAndEndsTheProgramElsewhere) {
+    PseudoTerminal terminal(picshow(GetParam().tail), {"TERM=tmux-256color"});
+    ASSERT_TRUE(pictureShown(terminal));
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.wait(GetParam().status == 130 ? 3s : 10s), GetParam().status);
+    expectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, CtrlC,
+                         ::testing::Values(CtrlCCase{"untimed", "", 3}, CtrlCCase{"timedWithKey", "/W20 /KEY", 3},
+                                         CtrlCCase{"timedWithoutKey", "/W20", 130}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace picshow::testing

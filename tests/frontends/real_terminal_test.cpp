@@ -1,0 +1,303 @@
+// picshow in real terminals on a virtual X server: a default tmux pane (in
+// xterm), xterm as it starts, xterm as a VT340 (sixel), mlterm (sixel) and
+// kitty (its own graphics). Each terminal's screenshot is compared with the
+// PNG of the same screen region by region, by mean colour and by how
+// colourful each region is, so that a colourless or wrongly coloured
+// picture fails; keys give their codes, Ctrl-C ends a timed wait without
+// /KEY with 130, and the terminal's settings and screen are as before. A
+// terminal that is missing or does not start is skipped with the reason.
+#include "fixtures.h"
+#include "process.h"
+#include "virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace picshow::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The terminals' background: a colour the picture does not have, so the
+// picture's place on the screen can be found.
+constexpr uint32_t background = 0xFF00FF;
+constexpr char backgroundName[] = "#ff00ff";
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double chroma() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+};
+
+int channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
+
+bool nearBackground(uint32_t pixel) {
+    return std::abs(channel(pixel, 16) - 0xFF) + std::abs(channel(pixel, 8)) + std::abs(channel(pixel, 0) - 0xFF) < 90;
+}
+
+bool dark(uint32_t pixel) { return channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0) < 60; }
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// Where the picture's lit pixels lie: neither the background nor near black.
+Box pictureBox(const Image& image) {
+    Box box{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t pixel = image.at(x, y);
+            if (nearBackground(pixel) || dark(pixel)) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    return box;
+}
+
+Rgb meanColour(const Image& image, const Box& box) {
+    Rgb sum;
+    long count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint32_t pixel = image.at(x, y);
+            if (nearBackground(pixel)) continue;
+            sum.r += channel(pixel, 16);
+            sum.g += channel(pixel, 8);
+            sum.b += channel(pixel, 0);
+            ++count;
+        }
+    if (count == 0) return {};
+    return {sum.r / double(count), sum.g / double(count), sum.b / double(count)};
+}
+
+// Empty when the screenshot shows the reference picture: in each of 4 by 4
+// regions of the picture's box the mean colour within `tolerance` per
+// channel, and at least half as colourful where the picture has colour.
+std::string compare(const Image& shot, const Image& reference, double tolerance = 50) {
+    const Box shown = pictureBox(shot), original = pictureBox(reference);
+    if (shown.width() < 200 || shown.height() < 120)
+        return "no picture on the screen (lit area " + std::to_string(shown.width()) + "x" +
+               std::to_string(shown.height()) + ")";
+    constexpr int grid = 4;
+    std::string faults;
+    for (int row = 0; row < grid; ++row)
+        for (int column = 0; column < grid; ++column) {
+            auto cell = [&](const Box& box) {
+                return Box{box.left + box.width() * column / grid, box.top + box.height() * row / grid,
+                           box.left + box.width() * (column + 1) / grid, box.top + box.height() * (row + 1) / grid};
+            };
+            const Rgb got = meanColour(shot, cell(shown)), want = meanColour(reference, cell(original));
+            const bool close = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                               std::abs(got.b - want.b) <= tolerance;
+            const bool coloured = want.chroma() < 40 || got.chroma() >= want.chroma() / 2;
+            if (!close || !coloured)
+                faults += "region " + std::to_string(row) + "," + std::to_string(column) + ": shown " +
+                          std::to_string(int(got.r)) + "/" + std::to_string(int(got.g)) + "/" +
+                          std::to_string(int(got.b)) + ", picture " + std::to_string(int(want.r)) + "/" +
+                          std::to_string(int(want.g)) + "/" + std::to_string(int(want.b)) + "\n";
+        }
+    return faults;
+}
+
+struct TerminalCase {
+    std::string name;
+    std::string program;                // must be installed
+    std::vector<std::string> command;   // "SCRIPT" stands for the script to run
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class RealTerminal : public ::testing::TestWithParam<TerminalCase> {
+protected:
+    static void SetUpTestSuite() {
+        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import")) display_ = new VirtualDisplay;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_ || display_->name().empty()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+        if (!haveProgram(GetParam().program)) GTEST_SKIP() << "no " << GetParam().program;
+        if (GetParam().name == "tmux" && !haveProgram("xterm")) GTEST_SKIP() << "no xterm to hold the tmux pane";
+        dir_ = temporaryDirectory();
+        const std::string reference = dir_ + "/reference.png";
+        ASSERT_EQ(runProgram({picshowPath(), "--display=png:" + reference, "--keys=enter"}).status, 13);
+        auto image = decodePng(reference);
+        ASSERT_TRUE(image);
+        reference_ = std::move(*image);
+    }
+    void TearDown() override {
+        terminal_.reset();
+        if (!dir_.empty()) {
+            runProgram({"tmux", "-S", dir_ + "/tmux.sock", "kill-server"});
+            fs::remove_all(dir_);
+        }
+    }
+
+    std::vector<std::string> environment() const {
+        std::vector<std::string> environment{"DISPLAY=" + display_->name()};
+        environment.insert(environment.end(), GetParam().environment.begin(), GetParam().environment.end());
+        return environment;
+    }
+
+    // Starts the terminal running picshow with `args`; the settings before
+    // and after and the exit status go to files.
+    void start(const std::string& args) {
+        const std::string script = dir_ + "/run.sh";
+        std::ofstream(script) << "stty -g > " << dir_ << "/before\n"
+                              << picshowPath() << " --display=terminal " << args << "\n"
+                              << "status=$?\n"
+                              << "stty -g > " << dir_ << "/after\n"
+                              << "echo $status > " << dir_ << "/status\n"
+                              << "exec sleep 600\n";
+        std::vector<std::string> argv;
+        for (const std::string& part : GetParam().command) {
+            std::string text = part;
+            if (const auto at = text.find("SCRIPT"); at != std::string::npos) text.replace(at, 6, script);
+            if (const auto at = text.find("SOCKET"); at != std::string::npos) text.replace(at, 6, dir_ + "/tmux.sock");
+            argv.push_back(text);
+        }
+        terminal_ = std::make_unique<Background>(argv, environment());
+    }
+
+    std::string file(const std::string& name) const {
+        std::ifstream in(dir_ + "/" + name);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    int status(std::chrono::seconds timeout) const {
+        for (auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;) {
+            const std::string text = file("status");
+            if (!text.empty() && text.back() == '\n') return std::stoi(text);
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+    std::optional<Image> screenshot() {
+        const std::string shot = dir_ + "/shot.png";
+        if (runProgram({"import", "-window", "root", shot}, environment()).status != 0) return std::nullopt;
+        return decodePng(shot);
+    }
+
+    // Waits until the screen shows the picture; the last comparison's
+    // faults when it never does.
+    std::string pictureShown(std::chrono::seconds timeout = 30s) {
+        std::string faults = "no screenshot";
+        for (auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;) {
+            if (terminal_->wait(0ms) >= 0) return "the terminal ended: it cannot start here";
+            if (const auto shot = screenshot()) {
+                faults = compare(*shot, reference_);
+                if (faults.empty()) {
+                    // Once more after a pause, so the picture is whole.
+                    std::this_thread::sleep_for(500ms);
+                    if (const auto again = screenshot()) return compare(*again, reference_);
+                }
+            }
+            std::this_thread::sleep_for(500ms);
+        }
+        return faults;
+    }
+
+    // Types a key through the X server's test extension (xterm ignores
+    // keys sent to a window directly), into the terminal's window.
+    void key(const std::string& name) {
+        const Result windows = runProgram({"xdotool", "search", "--onlyvisible", "--name", "."}, environment());
+        const std::string id = windows.out.substr(0, windows.out.find('\n'));
+        if (!id.empty()) {
+            runProgram({"xdotool", "windowfocus", "--sync", id}, environment(), 10s);
+            runProgram({"xdotool", "mousemove", "--window", id, "20", "20"}, environment(), 10s);
+        }
+        runProgram({"xdotool", "key", name}, environment());
+    }
+
+    void expectRestored() {
+        EXPECT_FALSE(file("before").empty());
+        EXPECT_EQ(file("before"), file("after")) << "terminal settings not restored";
+        bool gone = false;
+        for (int attempt = 0; attempt < 20 && !gone; ++attempt) {
+            std::this_thread::sleep_for(250ms);
+            const auto shot = screenshot();
+            gone = shot && pictureBox(*shot).width() < 100;
+        }
+        EXPECT_TRUE(gone) << "the picture stays on the screen";
+    }
+
+    static VirtualDisplay* display_;
+    std::string dir_;
+    Image reference_;
+    std::unique_ptr<Background> terminal_;
+};
+
+VirtualDisplay* RealTerminal::display_ = nullptr;
+
+TEST_P(RealTerminal, ShowsThePictureInColourAndAKeyEndsIt) {
+    start("");
+    const std::string faults = pictureShown();
+    if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << GetParam().program << ": " << faults;
+    ASSERT_EQ(faults, "");
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+    expectRestored();
+}
+
+TEST_P(RealTerminal, CtrlCEndsATimedWaitWithoutKey) {
+    start("/W30");
+    const std::string faults = pictureShown();
+    if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << GetParam().program << ": " << faults;
+    ASSERT_EQ(faults, "");
+    key("ctrl+c");
+    EXPECT_EQ(status(10s), 130);
+    expectRestored();
+}
+
+const TerminalCase plainXterm{"xterm", "xterm",
+                              {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
+                              {"COLORTERM="}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RealTerminal,
+    ::testing::Values(
+        TerminalCase{"tmux", "tmux",
+                     {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e",
+                      "tmux", "-S", "SOCKET", "-f", "/dev/null", "new-session", "sh SCRIPT", ";", "set", "status", "off"},
+                     {"COLORTERM="}},
+        plainXterm,
+        TerminalCase{"xterm_vt340", "xterm",
+                     {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-ti", "vt340", "-e", "sh", "SCRIPT"},
+                     {"COLORTERM="}},
+        TerminalCase{"mlterm", "mlterm", {"mlterm", "-g", "100x40", "-b", backgroundName, "-e", "sh", "SCRIPT"},
+                     {"COLORTERM="}},
+        TerminalCase{"kitty", "kitty",
+                     {"kitty", "-o", std::string("background=") + backgroundName, "-o", "initial_window_width=100c",
+                      "-o", "initial_window_height=40c", "sh", "SCRIPT"},
+                     {"LIBGL_ALWAYS_SOFTWARE=1"}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// The comparison itself: the same terminal drawing without colours fails it.
+class RealTerminalComparison : public RealTerminal {};
+
+TEST_P(RealTerminalComparison, FailsAColourlessPicture) {
+    start("--colors=2");
+    EXPECT_NE(pictureShown(8s), "");
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalComparison, ::testing::Values(plainXterm),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace picshow::testing

@@ -1,0 +1,108 @@
+// mkpicshow's command line: the option table as a table of cases, help and
+// version, the usage errors' words and status.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> args;  // "IN" and "OUT" stand for a picture and an output in a fresh folder
+    int status;
+    const char* out;  // in the standard output ("" for none)
+    const char* err;  // in the standard error ("" for none)
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, AnswersAsTheTableSays) {
+    const LineCase& c = GetParam();
+    mktest::TempDir dir;
+    mktest::writePpm(dir / "in.ppm", mktest::makeImage(40, 30, [](unsigned x, unsigned y) { return (x + y) % 2 ? 0xFFFFFFu : 0xFF0000u; }));
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(a == "IN" ? (dir / "in.ppm").string() : a == "OUT" ? (dir / "OUT.EXE").string() : a);
+    const auto run = mktest::runMkpicshow(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (c.status == 2) {
+        EXPECT_EQ(run.err.rfind("mkpicshow: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("\nTry 'mkpicshow --help'.\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "OUT.EXE"));
+    }
+    if (c.status == 0 && std::find(c.args.begin(), c.args.end(), "OUT") != c.args.end()) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "OUT.EXE"));
+    }
+}
+
+const char usage[] = "Usage: mkpicshow [OPTION]... INPUT OUTPUT";
+const char tryHelp[] = "Try 'mkpicshow --help'.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Mkpicshow, CommandLine,
+    ::testing::Values(
+        LineCase{"help", {"--help"}, 0, usage, ""},
+        LineCase{"helpShort", {"-h"}, 0, usage, ""},
+        LineCase{"helpAmongOthers", {"--for=ega", "-h", "IN"}, 0, usage, ""},
+        LineCase{"version", {"--version"}, 0, "mkpicshow (QIRA Music System) ", ""},
+        LineCase{"valueAfterEquals", {"--for=ega", "IN", "OUT"}, 0, "", ""},
+        LineCase{"valueAsNextArgument", {"--for", "ega", "IN", "OUT"}, 0, "", ""},
+        LineCase{"optionsAfterArguments", {"IN", "OUT", "--bits", "4"}, 0, "", ""},
+        LineCase{"abbreviated", {"--verb", "IN", "OUT"}, 0, "OUT.EXE: 40x30", ""},
+        LineCase{"verboseShort", {"-v", "IN", "OUT"}, 0, "OUT.EXE: ", ""},
+        LineCase{"backgroundName", {"--background=navy", "IN", "OUT"}, 0, "", ""},
+        LineCase{"backgroundHex", {"--background", "#12AB9f", "IN", "OUT"}, 0, "", ""},
+        LineCase{"placeTopLeft", {"--place=top-left", "--for=vga", "IN", "OUT"}, 0, "", ""},
+        LineCase{"placeCenter", {"--place=center", "IN", "OUT"}, 0, "", ""},
+        LineCase{"endOfOptions", {"--", "IN", "OUT"}, 0, "", ""},
+        LineCase{"unknownLong", {"--colour=red", "IN", "OUT"}, 2, "", "mkpicshow: unknown option --colour\n"},
+        LineCase{"unknownShort", {"-x", "IN", "OUT"}, 2, "", "mkpicshow: unknown option -x\n"},
+        LineCase{"missingValue", {"IN", "OUT", "--for"}, 2, "", "mkpicshow: option --for needs a value\n"},
+        LineCase{"valueOnAFlag", {"--dither=yes", "IN", "OUT"}, 2, "", "unknown option --dither"},
+        LineCase{"badAdapter", {"--for=mda", "IN", "OUT"}, 2, "", "--for takes vga, svga, ega, cga or hercules, not \"mda\""},
+        LineCase{"badBits", {"--bits=5", "IN", "OUT"}, 2, "", "--bits takes 1, 2, 3, 4 or 8"},
+        LineCase{"badResize", {"--resize=huge", "IN", "OUT"}, 2, "", "--resize takes shrink, fit or none"},
+        LineCase{"badPlace", {"--place=middle", "IN", "OUT"}, 2, "", "--place takes centre or top-left"},
+        LineCase{"badTarget", {"--target=amiga", "IN", "OUT"}, 2, "", "--target takes dos or linux"},
+        LineCase{"badColour", {"--background=notacolour", "IN", "OUT"}, 2, "", "--background takes a colour name or #RRGGBB"},
+        LineCase{"badHexColour", {"--background=#12345G", "IN", "OUT"}, 2, "", "--background takes"},
+        LineCase{"badPreview", {"--preview=vga", "IN", "OUT"}, 2, "", "--preview takes MACHINE:PNG"},
+        LineCase{"oneArgument", {"IN"}, 2, "", "give one INPUT and one OUTPUT"},
+        LineCase{"threeArguments", {"IN", "OUT", "IN"}, 2, "", "give one INPUT and one OUTPUT"},
+        LineCase{"twoStandardOutputs", {"--dump=-", "IN", "-"}, 2, "", "only one of the files written"},
+        LineCase{"nothing", {}, 2, "", tryHelp}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --help names every adapter and every machine a preview can use, and the
+// defaults, found beside the program.
+TEST(Mkpicshow, HelpListsEveryName) {
+    const auto run = mktest::runMkpicshow({"--help"});
+    ASSERT_EQ(run.status, 0);
+    for (const char* name : {"vga", "svga", "ega", "cga", "hercules"})
+        EXPECT_NE(run.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+    for (const char* name : {" vga", " ega", " cga", " hercules", " mda", " paradise", " ati", " trident", " tseng", " oak"})
+        EXPECT_NE(run.out.find(name), std::string::npos) << name;
+    EXPECT_NE(run.out.find("svga is the\n                      tseng chip"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("share/qira/PICSHOW.STB"), std::string::npos);
+    EXPECT_NE(run.out.find("/picshow\n"), std::string::npos);
+    EXPECT_NE(run.out.find("--background=COLOUR"), std::string::npos);
+    EXPECT_NE(run.out.find("--place=WHERE"), std::string::npos);
+    EXPECT_NE(run.out.find("--preview-pixels"), std::string::npos);
+    EXPECT_NE(run.out.find("2 the command line makes no sense"), std::string::npos);
+    // Every line fits an 80-column terminal.
+    // Every line fits an 80-column terminal, but for the default paths,
+    // which are where the program lies.
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.out.substr(start, end - start);
+        if (line.find('/') == std::string::npos) {
+            EXPECT_LE(line.size(), 79u) << line;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Unpacking a module into a folder on a drive whose free space the test
+// sets: the declared sizes are weighed before anything is written, and again
+// before each entry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "unpack.h"
+#include "zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Unpack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("qiracmd-unpack-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "dest");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path module(const std::string& bytes) const {
+        const fs::path path = root / "MODULE.EXE";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::vector<std::string> unpacked() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "dest"))
+            names.push_back(entry.path().lexically_relative(root / "dest").string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root;
+};
+
+TEST_F(Unpack, WeighsTheDeclaredSizesAgainstTheFreeSpace) {
+    // One gibibyte declared behind a small archive: refused from the sizes
+    // alone, before a byte is inflated.
+    zipbuilder::Entry huge{"HUGE.DAT", std::string(4096, '\0'), true, 1u << 30};
+    const struct {
+        const char* name;
+        std::vector<zipbuilder::Entry> entries;
+        std::vector<std::uintmax_t> free;  // what each query answers, the last one from then on
+        std::optional<std::string> fault;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"fits", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {8}, std::nullopt, {"A.TXT", "B.TXT"}},
+        {"a gibibyte declared", {huge}, {64 << 20},
+         "insufficient disk space: the module needs 1073741824 bytes, the drive has 67108864 free", {}},
+        {"one byte short", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {7},
+         "insufficient disk space: the module needs 8 bytes, the drive has 7 free", {}},
+        {"the drive fills while unpacking", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {8, 8, 3},
+         "insufficient disk space for B.TXT", {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(root / "dest");
+        fs::create_directories(root / "dest");
+        std::size_t queries = 0;
+        qiracmd::UnpackEnvironment environment;
+        environment.freeBytes = [&](const fs::path&) -> std::optional<std::uintmax_t> {
+            return test.free[std::min(queries++, test.free.size() - 1)];
+        };
+        EXPECT_EQ(qiracmd::unpackModule(module(zipbuilder::build(test.entries)), root / "dest", environment),
+                  test.fault);
+        EXPECT_EQ(unpacked(), test.left);
+    }
+}
+
+TEST_F(Unpack, ReportsEachFileAsItStarts) {
+    std::vector<std::string> names;
+    qiracmd::UnpackEnvironment environment;
+    environment.extracting = [&](const std::string& name) { names.push_back(name); };
+    const auto archive = zipbuilder::build({{"SUB/", ""}, {"SUB/ONE.TXT", "1"}, {"TWO.TXT", "2", true}});
+    EXPECT_EQ(qiracmd::unpackModule(module(archive), root / "dest", environment), std::nullopt);
+    EXPECT_EQ(names, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+    EXPECT_EQ(unpacked(), (std::vector<std::string>{"SUB", "SUB/ONE.TXT", "TWO.TXT"}));
+}
+
+}  // namespace

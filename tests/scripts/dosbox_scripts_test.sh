@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# scripts/dosbox-*: each answers --help without starting DOSBox, refuses an
+# unknown option with status 2, and without a display says so and ends with
+# status 1 at once instead of waiting for a window. Then, on an Xvfb server
+# of its own, each runs as a person would start it (with --exit, so that
+# DOSBox closes by itself): the install demo installs the floppy image's
+# modules into the folder it is given from a key file, dosbox-run runs a
+# command on the image and a batch file of ours in a folder, and
+# dosbox-demo shows PICSHOW.EXE; the exit codes they print are DOS's.
+#
+#   dosbox_scripts_test.sh SCRIPTS_DIR QIRAMUSC.IMG PICSHOW.EXE
+#
+# Exit status 77 when DOSBox or Xvfb is missing.
+set -u
+scripts=$1 image=$2 picshow=$3
+command -v dosbox >/dev/null 2>&1 || { echo "DOSBox is not installed: skipped"; exit 77; }
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+
+# run NAME ARGUMENT...: the script with a time limit; status, out, err.
+run() {
+  local name=$1
+  shift
+  timeout -k 5 120 "$scripts/$name" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+mkdir -p "$work/target"
+declare -A arguments=(
+  [dosbox-run]="$image"
+  [dosbox-demo]="--exe=$picshow /W00"
+  [dosbox-install-demo]="--image=$image $work/target"
+)
+for name in dosbox-run dosbox-demo dosbox-install-demo; do
+  run "$name" --help
+  [ "$status" = 0 ] || fail "$name --help: status $status"
+  [[ "$out" == "Usage: scripts/$name "* ]] || fail "$name --help: no usage line: ${out:0:80}"
+  [ -z "$err" ] || fail "$name --help wrote to stderr: $err"
+
+  run "$name" --no-such-option
+  [ "$status" = 2 ] || fail "$name --no-such-option: status $status"
+  [ "$err" = "$name: unknown option --no-such-option
+Try '$name --help'." ] || fail "$name --no-such-option: $err"
+
+  # shellcheck disable=SC2086
+  DISPLAY="" WAYLAND_DISPLAY="" run "$name" ${arguments[$name]}
+  [ "$status" = 1 ] || fail "$name without a display: status $status (124: it waited)"
+  [[ "$err" == *"neither DISPLAY nor WAYLAND_DISPLAY is set"* ]] || fail "$name without a display: $err"
+  # shellcheck disable=SC2086
+  SDL_VIDEODRIVER=dummy run "$name" ${arguments[$name]}
+  [ "$status" = 1 ] || fail "$name with SDL's dummy video: status $status"
+done
+[ -z "$(ls -A "$work/target")" ] || fail "something was installed without a display"
+
+run dosbox-install-demo
+[ "$status" = 2 ] || fail "dosbox-install-demo without a target folder: status $status"
+
+# An X server of our own, on the display number it picks.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+printf 'nyyyyyc\ry' >"$work/keys"
+run dosbox-install-demo --image="$image" --keys="$work/keys" --exit "$work/target"
+[ "$status" = 0 ] || fail "dosbox-install-demo: status $status: $err"
+[[ "$out" == *"INSTALL ended with exit code 0."* ]] || fail "dosbox-install-demo: $out"
+[[ "$out" == *"Installed files, if any, are in $work/target"* ]] || fail "dosbox-install-demo names no folder: $out"
+for f in QIRAPLAY.EXE ADLIB.DRV QIRAMUSC.DOC README BLUES.SNG KAVLIN.EXE; do
+  [ -f "$work/target/QIRAPLAY/$f" ] || fail "dosbox-install-demo: not installed: $f"
+done
+
+run dosbox-run --exit --machine=cga "$image" PICSHOW /W00
+[ "$status" = 0 ] || fail "dosbox-run on the image: status $status: $err"
+[ "$out" = "PICSHOW ended with exit code 2." ] || fail "dosbox-run: a 256-colour picture on CGA: $out"
+
+mkdir "$work/folder"
+printf '@echo off\r\necho %%1 %%2> RAN.TXT\r\nPICSHOW /VER\r\n' >"$work/folder/MINE.BAT"
+cp "$picshow" "$work/folder/PICSHOW.EXE"
+run dosbox-run --exit --machine=vgaonly "$work/folder" MINE.BAT one two
+[ "$status" = 0 ] || fail "dosbox-run on a folder: status $status: $err"
+[ "$out" = "MINE.BAT ended with exit code 0." ] || fail "dosbox-run on a folder: $out"
+[ "$(tr -d '\r' <"$work/folder/RAN.TXT" 2>/dev/null)" = "one two" ] || fail "the batch file did not run with its arguments"
+
+# Without --exit DOSBox stays open after the command, for a person; the
+# script's scratch folder shows when the command has ended.
+mkdir "$work/tmp"
+TMPDIR=$work/tmp setsid "$scripts/dosbox-run" "$image" PICSHOW /VER >"$work/open.out" 2>&1 &
+open=$!
+for _ in $(seq 100); do
+  compgen -G "$work/tmp/qira-dosbox.*/y/STATUS.TXT" >/dev/null && break
+  sleep 0.1
+done
+compgen -G "$work/tmp/qira-dosbox.*/y/STATUS.TXT" >/dev/null || fail "dosbox-run: the command did not end"
+sleep 2
+kill -0 "$open" 2>/dev/null || fail "dosbox-run closed DOSBox after the command: $(cat "$work/open.out")"
+kill -- -"$open" 2>/dev/null
+wait "$open" 2>/dev/null
+compgen -G "$work/tmp/qira-dosbox.*" >/dev/null && fail "dosbox-run left its scratch folder behind when stopped"
+
+run dosbox-demo --machine=vgaonly --exe="$picshow" /W00
+[ "$status" = 0 ] || fail "dosbox-demo: status $status: $err"
+[ "$out" = "PICSHOW ended with exit code 0." ] || fail "dosbox-demo: $out"
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "the DOSBox scripts behave"
