@@ -68,9 +68,12 @@ TerminalColours chooseColours(const Environment& environment, const host::termin
     if (description.colours >= 256) return TerminalColours::indexed240;
     if (description.colours >= 16) return TerminalColours::indexed16;
     if (description.colours >= 8) {
-        // xterm sets XTERM_VERSION; its 256 colours are there whatever TERM says.
-        if (!environment.get("XTERM_VERSION").empty() && term.starts_with("xterm")) return TerminalColours::indexed240;
-        return TerminalColours::indexed8;
+        // xterm (which sets XTERM_VERSION) and GNU screen and tmux under
+        // TERM=screen have 256 colours whatever their TERM's description says,
+        // as the chafa command assumes.
+        const bool xterm = !environment.get("XTERM_VERSION").empty() && term.starts_with("xterm");
+        const bool screen = term == "screen" || term.starts_with("screen.");
+        return xterm || screen ? TerminalColours::indexed240 : TerminalColours::indexed8;
     }
     return description.reverseVideo ? TerminalColours::two : TerminalColours::none;
 }

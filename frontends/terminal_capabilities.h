@@ -28,8 +28,8 @@ private:
 
 // The colour mode for symbols, as the chafa command chooses it: the Linux
 // console's 16; true colour where COLORTERM, the description or a terminal
-// known to have it says so; else the description's count (xterm itself has
-// 256 where its TERM names 8); two colours by reverse video, or none, on a
+// known to have it says so; else the description's count (xterm itself and
+// GNU screen have 256 where their TERM names 8); two colours by reverse video, or none, on a
 // terminal without colours; chafa's 240 for a terminal without description.
 TerminalColours chooseColours(const Environment& environment, const host::terminal::Description& description);
 

@@ -164,7 +164,10 @@ public:
             last_.pixels.clear();
         }
         if (frame.width <= 0 || frame.height <= 0) return;
-        if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) return;
+        if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) {
+            pendingFrame_.reset();  // back to what is shown: a frame waiting in between is stale
+            return;
+        }
         const auto now = Clock::now();
         if (now < nextDraw_) {
             pendingFrame_ = frame;  // drawn by the next call that may draw; an older one is dropped

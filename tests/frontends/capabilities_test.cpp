@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Colours,
     testing::Values(
         ColourCase{{{"TERM", "tmux-256color"}}, TerminalColours::indexed240},  // a default tmux pane
-        ColourCase{{{"TERM", "screen"}}, TerminalColours::indexed8},
+        ColourCase{{{"TERM", "screen"}}, TerminalColours::indexed240},  // GNU screen, or tmux under its old TERM
+        ColourCase{{{"TERM", "screen.xterm-new"}}, TerminalColours::indexed240},
         ColourCase{{{"TERM", "screen-256color"}}, TerminalColours::indexed240},
         ColourCase{{{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}}, TerminalColours::indexed240},  // xterm as it starts
         ColourCase{{{"TERM", "xterm"}}, TerminalColours::indexed8},  // something else that says it is xterm

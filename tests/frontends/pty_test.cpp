@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalColoursTest,
                          ::testing::Values(ColourCase{"linux", {"16"}},  // the Linux console
                                          ColourCase{"vt100", {}},      // reverse video only
                                          ColourCase{"tmux-256color", {"256"}},
-                                         ColourCase{"screen", {"16"}},  // 8 colours, as 30-37 and 40-47
+                                         ColourCase{"screen", {"256"}},
+                                         ColourCase{"rxvt-unicode", {"16"}},  // 88 colours in its description
                                          ColourCase{"xterm-256color", {"direct"}}),
                          [](const auto& info) {
                              std::string name = info.param.term;

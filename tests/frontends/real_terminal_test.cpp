@@ -112,7 +112,13 @@ struct TerminalCase {
     std::string program;                // must be installed
     std::vector<std::string> command;   // "SCRIPT" stands for the script to run
     std::vector<std::string> environment;
+    std::string protocol;               // bytes that begin the picture in the protocol this terminal has best
 };
+
+// The pictures' first bytes: block symbols, a sixel string, a kitty image.
+const std::string symbols = "\xe2\x96";
+const std::string sixels = "\x1bP0;1;0q";
+const std::string kittyImage = "\x1b_Ga=T";
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -151,11 +157,14 @@ protected:
     }
 
     // Starts the terminal running picshow with `args`; the settings before
-    // and after and the exit status go to files.
-    void start(const std::string& args) {
+    // and after and the exit status go to files. `recorded`: picshow runs
+    // under script(1), which keeps what reaches the terminal in a file (and
+    // gives the terminal settings back itself).
+    void start(const std::string& args, bool recorded = false) {
         const std::string script = dir_ + "/run.sh";
+        const std::string command = picshowPath() + " --display=terminal " + args;
         std::ofstream(script) << "stty -g > " << dir_ << "/before\n"
-                              << picshowPath() << " --display=terminal " << args << "\n"
+                              << (recorded ? "script -qefc '" + command + "' " + dir_ + "/typescript" : command) << "\n"
                               << "status=$?\n"
                               << "stty -g > " << dir_ << "/after\n"
                               << "echo $status > " << dir_ << "/status\n"
@@ -241,16 +250,24 @@ protected:
 
 VirtualDisplay* RealTerminal::display_ = nullptr;
 
-TEST_P(RealTerminal, ShowsThePictureInColourAndAKeyEndsIt) {
-    start("");
+TEST_P(RealTerminal, ShowsThePictureInColourWithItsBestProtocolAndAKeyEndsIt) {
+    if (!haveProgram("script")) GTEST_SKIP() << "no script(1) to record what reaches the terminal";
+    start("", true);
     const std::string faults = pictureShown();
     if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << GetParam().program << ": " << faults;
     ASSERT_EQ(faults, "");
     key("b");
     EXPECT_EQ(status(20s), 98);
+    const std::string written = file("typescript");
+    EXPECT_NE(written.find(GetParam().protocol), std::string::npos) << "not drawn with the terminal's best protocol";
+    for (const std::string& other : {symbols, sixels, kittyImage}) {
+        if (other == GetParam().protocol) continue;
+        EXPECT_EQ(written.find(other), std::string::npos) << "drawn with another protocol";
+    }
     expectRestored();
 }
 
+// picshow on the terminal itself: its own restoration of the settings.
 TEST_P(RealTerminal, CtrlCEndsATimedWaitWithoutKey) {
     start("/W30");
     const std::string faults = pictureShown();
@@ -263,7 +280,7 @@ TEST_P(RealTerminal, CtrlCEndsATimedWaitWithoutKey) {
 
 const TerminalCase plainXterm{"xterm", "xterm",
                               {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
-                              {"COLORTERM="}};
+                              {"COLORTERM="}, symbols};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -272,17 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"tmux", "tmux",
                      {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e",
                       "tmux", "-S", "SOCKET", "-f", "/dev/null", "new-session", "sh SCRIPT", ";", "set", "status", "off"},
-                     {"COLORTERM="}},
+                     {"COLORTERM="}, symbols},
         plainXterm,
         TerminalCase{"xterm_vt340", "xterm",
                      {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-ti", "vt340", "-e", "sh", "SCRIPT"},
-                     {"COLORTERM="}},
+                     {"COLORTERM="}, sixels},
         TerminalCase{"mlterm", "mlterm", {"mlterm", "-g", "100x40", "-b", backgroundName, "-e", "sh", "SCRIPT"},
-                     {"COLORTERM="}},
+                     {"COLORTERM="}, sixels},
         TerminalCase{"kitty", "kitty",
                      {"kitty", "-o", std::string("background=") + backgroundName, "-o", "initial_window_width=100c",
                       "-o", "initial_window_height=40c", "sh", "SCRIPT"},
-                     {"LIBGL_ALWAYS_SOFTWARE=1"}}),
+                     {"LIBGL_ALWAYS_SOFTWARE=1"}, kittyImage}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

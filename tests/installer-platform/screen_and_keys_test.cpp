@@ -111,7 +111,8 @@ dos::posix::ByteSource bytes(const std::string& script) {
 std::string allKeys(const std::string& script) {
     const auto source = bytes(script);
     std::string keys;
-    for (std::string key; !(key = dos::posix::readDosKey(source)).empty();) keys += key;
+    host::terminal::KeyDecoder decoder;  // kept across keys, as the terminal machine keeps it
+    for (std::string key; !(key = dos::posix::readDosKey(source, decoder)).empty();) keys += key;
     return keys;
 }
 
@@ -136,6 +137,12 @@ TEST(KeyDecoder, GivesDosCodes) {
         {"Alt and a key", "\x1bx", "\x1bx"},
         {"unknown sequences are dropped", "\x1b[1;5Aq\x1b[99~r", "qr"},
         {"Esc Esc", "\x1b|\x1b", "\x1b\x1b"},
+        {"Esc Esc without a pause", "\x1b\x1b", "\x1b\x1b"},
+        {"Esc, then a key's sequence at once", "\x1b\x1b[A", "\x1b\0\x48"s},
+        {"keys with Shift, Ctrl or Alt are dropped", "\x1b[Zq\x1b[15;2~r", "qr"},
+        {"replies of the terminal are no keys", "\x1b[?64;1;22c\x1b]11;rgb:0/0/0\x07\x1b_Gi=31;OK\x1b\\q", "q"},
+        {"keypad Enter, application mode", "\x1bOM", "\r"},
+        {"F11 and F12 as DOS extends them", "\x1b[23~\x1b[24~", "\0\x85\0\x86"s},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -68,9 +68,4 @@ std::string readDosKey(const ByteSource& next, host::terminal::KeyDecoder& decod
     }
 }
 
-std::string readDosKey(const ByteSource& next) {
-    host::terminal::KeyDecoder decoder;
-    return readDosKey(next, decoder);
-}
-
 }  // namespace dos::posix

@@ -27,6 +27,5 @@ constexpr int escapeTimeoutMs = int(host::terminal::escapePause.count());
 // modifier parameter, are read to their end and dropped, and the next key is
 // read. `decoder` keeps what was read beyond the key for the next call.
 std::string readDosKey(const ByteSource& next, host::terminal::KeyDecoder& decoder);
-std::string readDosKey(const ByteSource& next);
 
 }  // namespace dos::posix

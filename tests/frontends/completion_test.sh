@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# bash completion of picshow: a table of command lines (the word being
+# completed last) and the words offered.
+#   completion_test.sh COMPLETIONS_FILE PICSHOW_DIR
+set -uo pipefail
+completion=$1
+export PATH="$2:$PATH"
+if [ ! -r /usr/share/bash-completion/bash_completion ]; then
+  echo "SKIPPED: no bash-completion"
+  exit 0
+fi
+# shellcheck disable=SC1091
+source /usr/share/bash-completion/bash_completion
+# shellcheck disable=SC1090
+source "$completion"
+
+failures=0
+check() {  # "command line", expected words
+  local line=$1 expected=$2
+  read -r -a COMP_WORDS <<< "$line"
+  [[ $line == *' ' ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  COMPREPLY=()
+  _picshow 2>/dev/null
+  local got="${COMPREPLY[*]}"
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: '$line': got '$got', expected '$expected'"
+    failures=$((failures + 1))
+  fi
+}
+
+check "picshow --ver" "--version"
+check "picshow --fo" "--format="
+check "picshow --format " "auto symbols sixels kitty iterm"
+check "picshow --format s" "symbols sixels"
+check "picshow --colors 1" "16 16/8"
+check "picshow --colors=1" "16 16/8"
+check "picshow --machine " "vga ega cga hercules mda paradise ati trident tseng oak"
+check "picshow --machine t" "trident tseng"
+check "picshow --display " "auto window terminal png: none"
+check "picshow --display w" "window"
+check "picshow /F" "/FAD"
+check "picshow /W05 --f" ""          # after a DOS switch, no more options
+check "picshow -- --f" ""            # nor after a lone --
+check "picshow --machine ega /K" "/KEY"
+exit $((failures > 0))
