@@ -2,8 +2,10 @@
 // stored one at a time: on every card, in every addressing and write mode a
 // span takes, the display memory and the screen come out the same. Spans
 // start anywhere, run past the end of a window and wrap within their segment.
+#include "cga.h"
 #include "machine_rig.h"
 #include "vga.h"
+#include "vga_bios.h"
 
 #include <ostream>
 #include <random>
@@ -115,5 +117,47 @@ TEST_P(Spans, StoreWhatSingleBytesStore)
 
 INSTANTIATE_TEST_SUITE_P(EveryCard, Spans, testing::ValuesIn(spanCases),
                          [](const testing::TestParamInfo<SpanCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// Two cards whose windows overlap: a CGA first on the bus (B8000h-BFFFFh)
+// and a VGA behind it mapping all of A0000h-BFFFFh. A string store that
+// begins where only the VGA answers and runs on into the CGA's window must
+// leave each byte with the card that a single write reaches: the CGA, as
+// the first one asked, takes every byte from B8000h.
+emu::Hardware cgaBeforeVga()
+{
+    emu::Hardware h;
+    h.cards.push_back(std::make_unique<emu::CgaCard>());
+    h.cards.push_back(std::make_unique<emu::VgaCard>());
+    h.videoBios = std::make_unique<emu::VgaBios>();
+    return h;
+}
+
+TEST(SpansOverOverlappingCards, GoWhereSingleWritesGo)
+{
+    emu::Machine strings(cgaBeforeVga());
+    emu::Machine bytes(cgaBeforeVga());
+    for (emu::Machine* m : {&strings, &bytes}) {
+        m->outb(0x3CE, 0x06);  // graphics controller miscellaneous: memory map 0, 128 KB
+        m->outb(0x3CF, 0x01);
+    }
+    strings.makeActive();
+    pc::fillBytes(0xB7F0, 0x00F0, 0x5A, 0x40);  // B7FF0h-B802Fh
+    bytes.makeActive();
+    for (uint16_t i = 0; i < 0x40; ++i)
+        pc::pokeb(0xB7F0, uint16_t(0x00F0 + i), 0x5A);
+
+    auto& vga = dynamic_cast<emu::VgaCard&>(*strings.bus().cards()[1]);
+    auto& otherVga = dynamic_cast<emu::VgaCard&>(*bytes.bus().cards()[1]);
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t a = 0; a < vga.planeBytes(); ++a)
+            ASSERT_EQ(vga.planeByte(plane, a), otherVga.planeByte(plane, a)) << "plane " << plane << " at " << a;
+    for (uint32_t a = 0xB8000; a < 0xB8040; ++a)
+        EXPECT_EQ(strings.peek(a), bytes.peek(a)) << std::hex << a;
+    EXPECT_EQ(strings.peek(0xB8000), 0x5A) << "the CGA has the bytes from B8000h";
+}
 
 }  // namespace

@@ -53,12 +53,15 @@ void Bus::writeSpan(uint32_t address, const MemorySpan& span)
         } else if (at >= systemRomBase) {
             stored = std::min(left, 0x100000 - at);  // ROM ignores writes
         } else {
+            // The first card takes what it decodes; where it does not, each
+            // byte goes to whichever card answers first, as a single write
+            // would (a later card must not take bytes an earlier one decodes).
             const MemorySpan piece = at + left <= systemRomBase ? rest : rest.part(0, systemRomBase - at);
-            for (auto& card : cards_)
-                if ((stored = card->writeSpan(at, piece)) != 0)
-                    break;
-            if (stored == 0)
-                stored = 1;  // nobody decodes the address: the byte is lost
+            stored = cards_.empty() ? 0 : cards_.front()->writeSpan(at, piece);
+            if (stored == 0) {
+                writeAdapterOrRom(at, piece[0]);
+                stored = 1;
+            }
         }
         done += stored;
     }

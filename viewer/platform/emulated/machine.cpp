@@ -112,6 +112,14 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 
 // Interrupts.
 
+void Machine::pollAndInterrupt()
+{
+    if (callsSincePoll_ >= pollInterval)
+        poll();
+    if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
+        serviceInterrupts();
+}
+
 void Machine::serviceInterrupts()
 {
     // The timer raises its request every period; the interrupt controller

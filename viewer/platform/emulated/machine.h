@@ -190,11 +190,10 @@ private:
     void boundary(uint32_t calls = 1)
     {
         callsSincePoll_ += calls;
-        if (callsSincePoll_ >= pollInterval)
-            poll();
-        if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
-            serviceInterrupts();
+        if (callsSincePoll_ >= pollInterval || clock_.now() >= nextTick_ || tickPending_ || !scheduledKeys_.empty())
+            pollAndInterrupt();
     }
+    void pollAndInterrupt();
     static constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
     void serviceInterrupts();
     void waitForInterrupt();  // HLT: sleeps to the next tick or scheduled key, takes it

@@ -149,6 +149,7 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
     }
     const uint8_t mapMask = regs_.mapMask();
     const uint32_t wrap = planeBytes_ - 1;
+    uint8_t* const memory = memory_.data();
     auto store = [](uint8_t* planes, uint8_t reached, uint8_t value) {
         for (int p = 0; p < 4; ++p)
             if (reached & (1 << p))
@@ -158,19 +159,19 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
         for (uint32_t i = 0; i < span.count; ++i) {
             const uint32_t at = offset + i;
             if (mapMask & (1u << (at & 3)))
-                cell((at & ~3u) & wrap)[at & 3] = span[i];
+                memory[std::size_t((at & ~3u) & wrap) * 4 + (at & 3)] = span[i];
         }
     } else if (regs_.oddEvenAddressing()) {  // address bit 0 picks planes 0/2 or 1/3
         for (uint32_t i = 0; i < span.count; ++i) {
             const uint32_t at = offset + i;
-            store(cell((at & ~1u) & wrap), uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+            store(memory + std::size_t((at & ~1u) & wrap) * 4, uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
         }
     } else if (mapMask == 0x0F && span.fill() && uint8_t(span.pattern) == uint8_t(span.pattern >> 8) &&
                (offset & wrap) + span.count <= planeBytes_) {
-        std::memset(cell(offset & wrap), uint8_t(span.pattern), std::size_t(span.count) * 4);
+        std::memset(memory + std::size_t(offset & wrap) * 4, uint8_t(span.pattern), std::size_t(span.count) * 4);
     } else {
         for (uint32_t i = 0; i < span.count; ++i)
-            store(cell((offset + i) & wrap), mapMask, span[i]);
+            store(memory + std::size_t((offset + i) & wrap) * 4, mapMask, span[i]);
     }
 }
 
@@ -248,6 +249,11 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now)
 
 bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds)
 {
+    // The DAC's data port first: a palette load writes it 768 times.
+    if (port == 0x3C9 && hasDac()) {
+        writeDacData(value);
+        return true;
+    }
     if (port == crtcBase()) {
         regs_.crtcIndex = value;
         return true;
