@@ -25,7 +25,11 @@ namespace {
 
 constexpr const char* bitsOptions[] = {nullptr, "--bits=1", "--bits=2", "--bits=3", "--bits=4", "--bits=8"};
 constexpr const char* adapterOptions[] = {nullptr, "--for=vga", "--for=svga", "--for=ega", "--for=cga", "--for=hercules"};
-constexpr const char* resizeOptions[] = {nullptr, "--resize=fit", "--resize=none", "--resize=shrink"};
+// --resize=fit is left out: it enlarges every small picture to a whole
+// screen, and the fuzzer's time would go into resampling 640 by 480 pixels.
+constexpr const char* resizeOptions[] = {nullptr, "--resize=none", "--resize=shrink"};
+// Small pictures only: larger ones are read, then skipped.
+constexpr std::size_t pixelLimit = 256 * 256;
 constexpr const char* ditherOptions[] = {nullptr, "--dither", "--no-dither"};
 constexpr const char* extensions[] = {"", ".png", ".tga", ".pcx", ".bmp", ".gif", ".ppm", ".exe"};
 
@@ -95,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     const auto source = mkpicshow::readSource(options->input, error);
     std::filesystem::remove(input);
-    if (!source)
+    if (!source || std::size_t(source->image.width) * source->image.height > pixelLimit)
         return 0;
     const auto made = mkpicshow::makePicture(*source, *options, error);
     if (!made)

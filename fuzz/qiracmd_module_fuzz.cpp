@@ -1,13 +1,18 @@
 // The command-interpreter stand-in's self-extracting modules: the ZIP
 // archive (behind a program or bare) unpacked into a fresh destination on
 // drive C. Whatever the archive holds, nothing lands outside the
-// destination, no temporary file stays behind, and no link is made.
+// destination, no link is made, a refused module leaves the destination
+// empty, and an unpacked one leaves no temporary file or folder behind.
 #include "commands.h"
+
+#include <archive.h>
+#include <archive_entry.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -43,13 +48,43 @@ const fs::path& driveFolder()
     return *folder;
 }
 
-void checkDestination(const fs::path& destination)
+// Every name component of the archive's entries, read by libarchive's own
+// ZIP reader: a file the archive itself names ".qiracmd-..." is no
+// temporary.
+// Every name component of the archive's entries, as libarchive's ZIP
+// readers see them (the central directory's names and the local headers'):
+// a file the archive itself names ".qiracmd-..." is no temporary.
+std::set<std::string> namedComponents(const uint8_t* data, std::size_t size)
+{
+    std::set<std::string> named;
+    for (auto support : {archive_read_support_format_zip_seekable, archive_read_support_format_zip_streamable}) {
+        archive* a = archive_read_new();
+        support(a);
+        if (archive_read_open_memory(a, data, size) == ARCHIVE_OK) {
+            archive_entry* entry = nullptr;
+            while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+                std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
+                for (char& c : name)
+                    if (c == '\\')
+                        c = '/';
+                for (const auto& part : fs::path(name))
+                    named.insert(part.string());
+            }
+        }
+        archive_read_free(a);
+    }
+    return named;
+}
+
+void checkDestination(const fs::path& destination, bool unpacked, const std::set<std::string>& named)
 {
     for (const auto& entry : fs::recursive_directory_iterator(destination)) {
         const std::string name = entry.path().filename().string();
+        if (!unpacked)
+            fault("a refused module left " + entry.path().string());
         if (entry.is_symlink())
             fault("a link was made: " + entry.path().string());
-        if (name.rfind(".qiracmd-", 0) == 0)
+        if (name.rfind(".qiracmd-", 0) == 0 && !named.count(name))
             fault("a temporary file stayed: " + entry.path().string());
     }
 }
@@ -67,13 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     const qiracmd::DriveMap drives({{'C', root}}, root);
+    bool unpacked = false;
     if (qiracmd::isModuleProgram(module))
-        qiracmd::runModuleProgram(drives, module, {"C:\\DEST\\"});
+        unpacked = qiracmd::runModuleProgram(drives, module, {"C:\\DEST\\"}) == 0;
 
     for (const auto& entry : fs::directory_iterator(root))
         if (entry.path() != module && entry.path() != destination)
             fault("written outside the destination: " + entry.path().string());
-    checkDestination(destination);
+    checkDestination(destination, unpacked, namedComponents(data, size));
     fs::remove_all(destination);
     return 0;
 }

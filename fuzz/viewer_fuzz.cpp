@@ -29,9 +29,9 @@ constexpr const char* switches[] = {
 constexpr uint16_t lowerCaseBit = 0x8000;
 
 // Far more than any picture needs: a 640 by 480 picture with fades in and
-// out makes a few hundred polls, a 99-second wait about 1,800.
-constexpr uint32_t pollLimit = 40000;
-constexpr emu::Microseconds emulatedLimit = 400'000'000;  // 400 emulated seconds
+// out makes a few hundred polls, a 99-second wait about 1,800 (one a tick).
+constexpr uint32_t pollLimit = 12000;
+constexpr emu::Microseconds emulatedLimit = 200'000'000;  // 200 emulated seconds
 
 class Watchdog final : public emu::HostHooks {
 public:

@@ -71,16 +71,20 @@ void detectAdapter()
         s.adapterKind = adapterCga;
 }
 
+// The Hercules card's status bit 7 follows the vertical sync: seen set
+// within a timer tick, it is there. The tick count bounds the search; a
+// count of passes bounds it as well, should the timer not be running.
 bool detectHercules()
 {
     ViewerState& s = viewerState;
-    for (;;) {
+    for (uint16_t passes = 0xFFFF; passes != 0; --passes) {
         s.tickSnapshot = readBiosTicks();
         if (pc::inb(herculesStatusPort) & 0x80)
             return true;
         if (readBiosTicks() != s.tickSnapshot)
             return false;
     }
+    return false;
 }
 
 bool probeVideoMemory(uint16_t segment)

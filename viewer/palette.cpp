@@ -36,13 +36,20 @@ void setPaletteRegister(uint8_t index, uint8_t value)
     pc::biosInt(0x10, regs);
 }
 
+// Status reads that last about a frame: each read of an ISA port takes about
+// a microsecond, and a frame at 60 or 70 Hz 14 to 17 ms. A vertical retrace
+// lasts a small part of that.
+constexpr uint16_t frameOfStatusReads = 0x4000;
+
 // Lets a vertical retrace that is under way end, so the DAC loads start at
 // the top of a frame; the status port follows the misc output's colour bit.
+// The wait gives up after about a frame: where no VGA answers, the port
+// floats at FFh and its retrace bit never clears.
 void waitRetraceEnd()
 {
     pc::disableInterrupts();
     const uint16_t statusPort = (pc::inb(miscOutputReadPort) & 1) ? 0x3DA : 0x3BA;
-    while (pc::inb(statusPort) & 0x08)
+    for (uint16_t reads = frameOfStatusReads; reads != 0 && (pc::inb(statusPort) & 0x08); --reads)
         ;
     pc::enableInterrupts();
 }

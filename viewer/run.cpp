@@ -109,7 +109,7 @@ void printText(const char* dollarText)
 {
     pc::Registers regs;
     regs.ax = 0x0900;
-    regs.data = dollarText;
+    regs.data = const_cast<char*>(dollarText);  // the print service only reads it
     pc::biosInt(0x21, regs);
 }
 

@@ -107,12 +107,14 @@ struct ViewerState {
 
 extern ViewerState viewerState;
 
+/* texts.cpp */
 // Fixed texts, "$"-terminated, lines ending in CR LF.
 extern const char noCardMessage[];
 extern const char unsuitableCardMessage[];
 extern const char helpText[];
 extern const char versionNotice[];
 
+/* state.cpp */
 // Puts every field at its load value (the image's initial contents). The DOS
 // build's image already holds them; the host calls this before each run.
 void loadViewerState();
@@ -120,28 +122,33 @@ void loadViewerState();
 // ---------------------------------------------------------------------------
 // Procedures.
 // ---------------------------------------------------------------------------
+
+/* run.cpp */
 [[noreturn]] void runViewer();
 [[noreturn]] void exitProgram(uint8_t code);  // INT 21h AH=4Ch
 void printText(const char* dollarText);       // INT 21h AH=09h
 void setVideoMode(uint8_t mode);              // INT 10h AH=00h
 uint8_t currentVideoMode();                   // INT 10h AH=0Fh
-
 // The picture descriptor's words and palette bytes, read from the image.
 uint16_t headerWord(uint16_t imageOffset);
 uint8_t paletteByte(uint16_t index);
 
+/* switches.cpp */
 void parseSwitches();
 
+/* detect.cpp */
 void detectAdapter();
 bool detectHercules();
 bool probeVideoMemory(uint16_t segment);
 uint32_t readBiosTicks();
 
+/* modes.cpp */
 bool setupMode();
 void buildBankedRowTable();
 void programHercules(uint8_t modeControl, const uint8_t* crtc, uint16_t fillValue, uint16_t fillWords);
 void restoreTextMode();
 
+/* transfer.cpp */
 struct RasterPosition {
     uint16_t segment;
     uint16_t offset;
@@ -153,17 +160,22 @@ void transferRowBanked(RasterPosition source, uint16_t offset, uint8_t bank, uin
 RasterPosition decodeRunsBanked(RasterPosition source, uint16_t offset);
 void setMapMask(uint8_t mask);
 
+/* bank.cpp */
 void selectBank(uint16_t bank);
 
+/* palette.cpp */
 void setPalette16();
 void loadDac256();
 // The DAC load shared by the 256-colour palette and every fade step: waits out
-// a vertical retrace in progress, opens the pixel mask and writes `count`
-// entries from `fadePalette` (fromFadePalette) or the picture's `palette`.
+// a vertical retrace in progress (for about a frame at most), opens the pixel
+// mask and writes `count` entries from `fadePalette` (fromFadePalette) or the
+// picture's `palette`.
 void loadDacEntries(uint16_t count, bool fromFadePalette);
 
+/* fade.cpp */
 void fadeIn();
 void fadeOut();
 
+/* wait.cpp */
 void timedWait();
 void timerTickHandler();

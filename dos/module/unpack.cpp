@@ -66,7 +66,8 @@ Fault findArchive(Archive& a) {
     const uint32_t directoryOffset = dword(record + 16);
     a.entries = word(record + 10);
     if (directorySize > endOffset || directoryOffset > endOffset - directorySize) return Fault::badDirectory;
-    if (a.entries == 0 || uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
+    if (a.entries == 0) return Fault::noEntries;
+    if (uint32_t(a.entries) * centralSize > directorySize) return Fault::badDirectory;
     if (a.entries > mostEntries) return Fault::tooManyEntries;
     a.directoryEnd = endOffset;
     a.directoryStart = endOffset - directorySize;
@@ -85,7 +86,8 @@ void keepName(const uint8_t* name, uint16_t length) {
 }
 
 // Whether the name stays inside the destination: relative, no drive, no
-// ".." component, no control code.
+// ".." or empty component (a directory's trailing backslash aside), no
+// control code.
 bool isSafeName(uint16_t length) {
     if (length == 0 || entryName[0] == '\\') return false;
     uint16_t componentStart = 0;
@@ -95,6 +97,7 @@ bool isSafeName(uint16_t length) {
         if (c == '\\') {
             const uint16_t n = uint16_t(i - componentStart);
             if (n == 2 && entryName[componentStart] == '.' && entryName[componentStart + 1] == '.') return false;
+            if (n == 0 && i < length) return false;  // "A\\B": an empty component
             componentStart = uint16_t(i + 1);
         }
     }
@@ -331,6 +334,7 @@ void describe(Fault fault, char* text, int16_t room) {
     case Fault::none: put(text, room, "unpacked"); break;
     case Fault::cutShort: put(text, room, "damaged archive: cut short"); break;
     case Fault::badDirectory: put(text, room, "damaged archive: bad central directory"); break;
+    case Fault::noEntries: put(text, room, "damaged archive: no entries"); break;
     case Fault::badEntry: put(text, room, "damaged archive: bad entry %s", name); break;
     case Fault::crcError: put(text, room, "damaged archive: CRC error in %s", name); break;
     case Fault::unsupported: put(text, room, "%s is compressed or encrypted; modules store their files", name); break;

@@ -12,7 +12,8 @@ namespace unpack {
 enum class Fault : uint8_t {
     none,
     cutShort,         // no end record: the file ends early
-    badDirectory,     // the central directory does not fit the file, or is empty
+    badDirectory,     // the central directory does not fit the file
+    noEntries,        // an archive of nothing
     badEntry,         // an entry's header or data does not fit
     crcError,         // an entry's data fails its CRC-32
     unsupported,      // a compressed or encrypted entry

@@ -15,6 +15,9 @@ bool ownPath(char* path, int16_t room);
 // DOS's switch character, "/" unless DOS says otherwise.
 char switchCharacter();
 
+// Points the interrupt `vector` at `handler`, code of this program (DS = CS).
+void setInterruptVector(uint8_t vector, const void* handler);
+
 // INT 21h AX=4B00h: loads and runs the program at `path` with the parameter
 // block at `block`; DOS 2 keeps no registers but CS:IP across it, so the
 // call saves and restores the stack and segment registers itself. Returns

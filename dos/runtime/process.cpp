@@ -57,6 +57,13 @@ char switchCharacter() {
     return (r.ax & 0xFF) == 0 && c > ' ' ? c : '/';
 }
 
+void setInterruptVector(uint8_t vector, const void* handler) {
+    DosRegisters r;
+    r.ax = uint16_t(0x2500 | vector);  // set interrupt vector to DS:DX
+    r.dx = nearAddress(handler);
+    int21(r);
+}
+
 uint8_t childReturnCode() {
     DosRegisters r;
     r.ax = 0x4D00;  // get return code of the child: AL the code, AH how it ended

@@ -1,14 +1,15 @@
 #!/bin/sh
 # QIRAMUSC.IMG: a 1.44 MB FAT12 floppy that dosfstools' fsck.fat finds
 # clean, labelled QIRAMUSC, whose root holds exactly the disk's files, byte
-# for byte under their 8.3 names, with SHOW.BAT in CR LF lines.
+# for byte under their 8.3 names, with SHOW.BAT in CR LF lines, all dated
+# the disk's day; made again from the same files, it is the same image.
 #
-#   image_test.sh IMAGE FSCK.FAT FILE...
+#   image_test.sh IMAGE MAKE-IMAGE FSCK.FAT FILE...
 #
 # Exit status 77 when fsck.fat or mtools is missing.
 set -u
-image=$1 fsck=$2
-shift 2
+image=$1 make=$2 fsck=$3
+shift 3
 if [ -z "$fsck" ] || [ ! -x "$fsck" ]; then echo "fsck.fat (dosfstools) is not installed: skipped"; exit 77; fi
 command -v mtype >/dev/null 2>&1 || { echo "mtools is not installed: skipped"; exit 77; }
 export MTOOLSRC=/dev/null
@@ -37,5 +38,19 @@ for file in "$@"; do
     *) cmp -s "$file" "$work/$name" || fail "$name differs from the build's" ;;
   esac
 done
+dates=$(mdir -i "$image" :: | awk '/^[A-Z]/ && NF >= 4 { print $(NF-1) }' | sort -u)
+[ "$dates" = "1993-06-01" ] || fail "the files are not dated 1993-06-01: $dates"
+# Copies of the files, with other modification times.
+mkdir "$work/copies"
+sleep 1
+count=$#
+for file in "$@"; do
+  cp "$file" "$work/copies/"
+  set -- "$@" "$work/copies/$(basename "$file")"
+done
+shift "$count"
+if ! sh "$make" "$work/again.img" "$@" || ! cmp -s "$image" "$work/again.img"; then
+  fail "made again from the same files, the image differs"
+fi
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "QIRAMUSC.IMG is sound"

@@ -82,12 +82,15 @@ TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
         const char* message;
     } cases[] = {
         {"a byte of data changed", corrupted, 1u << 20, "damaged archive: CRC error in B.TXT"},
+        {"no entries", zipbuilder::build({}), 1u << 20, "damaged archive: no entries"},
         {"a compressed entry", zipbuilder::build({{"A.TXT", std::string(100, 'a'), true}}), 1u << 20,
          "A.TXT is compressed or encrypted; modules store their files"},
         {"a parent directory", zipbuilder::build({{"GOOD.TXT", "g"}, {"../EVIL.TXT", "e"}}), 1u << 20,
          "unsafe entry: ..\\EVIL.TXT"},
         {"a drive letter", zipbuilder::build({{"C:EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: C:EVIL.TXT"},
         {"an absolute name", zipbuilder::build({{"\\EVIL.TXT", "e"}}), 1u << 20, "unsafe entry: \\EVIL.TXT"},
+        {"an empty component", zipbuilder::build({{"SUB/", ""}, {"SUB//B.TXT", "b"}}), 1u << 20,
+         "unsafe entry: SUB\\\\B.TXT"},
         {"sizes that disagree", zipbuilder::build({{"A.TXT", "alpha", false, 4000}}), 1u << 20,
          "damaged archive: bad entry A.TXT"},
         {"larger than the free space", zipbuilder::build({{"A.TXT", std::string(600, 'a')}, {"B.TXT", "b"}}), 1000,

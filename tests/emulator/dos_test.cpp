@@ -98,7 +98,8 @@ TEST(Print, StopsAtTheDollar)
     m->setHooks(&hooks);
     pc::Registers r;
     r.ax = 0x0900;
-    r.data = "No graphics card available\r\n$not this";
+    char text[] = "No graphics card available\r\n$not this";
+    r.data = text;
     pc::biosInt(0x21, r);
     const char inMemory[] = "seg:off\r\n$";
     for (uint16_t i = 0; i < sizeof inMemory; ++i)

@@ -170,6 +170,25 @@ TEST_F(FileTest, APngThroughALinkReplacesTheFileItNames) {
     EXPECT_EQ(files(), (std::vector<std::string>{"out.png", "pictures"}));
 }
 
+// The temporary file is created private (mode 600); the PNG gets the mode
+// of the file it replaces, or a new file's mode under the umask.
+TEST_F(FileTest, APngKeepsTheModeOfTheFileItReplaces) {
+    const mode_t mask = umask(022);
+    umask(mask);
+    Result run = picshow({"--display=png:" + path("new.png"), "--keys=enter"});
+    ASSERT_EQ(run.status, 13) << run.err;
+    struct stat status{};
+    ASSERT_EQ(stat(path("new.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+
+    writeBytes(path("old.png"), {oldContents.begin(), oldContents.end()});
+    ASSERT_EQ(chmod(path("old.png").c_str(), 0640), 0);
+    run = picshow({"--display=png:" + path("old.png"), "--keys=enter"});
+    ASSERT_EQ(run.status, 13) << run.err;
+    ASSERT_EQ(stat(path("old.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
 // Something that is not a regular file is refused at once, not replaced by
 // one and not waited on.
 struct NotAFile {

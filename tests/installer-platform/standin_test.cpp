@@ -191,6 +191,7 @@ TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {
         {"backslashes", {{"GOOD.TXT", "good"}, {"..\\EVIL.TXT", "evil"}}},
         {"absolute name", {{"GOOD.TXT", "good"}, {"/tmp/EVIL.TXT", "evil"}}},
         {"drive letter", {{"GOOD.TXT", "good"}, {"C:EVIL.TXT", "evil"}}},
+        {"empty component", {{"GOOD.TXT", "good"}, {"SUB//EVIL.TXT", "evil"}}},
         {"symbolic link", {{"GOOD.TXT", "good"}, {"EVIL", "", AE_IFLNK, "/etc"}}},
         {"through a link in the target", {{"LINK/EVIL.TXT", "evil"}}},
     };
@@ -247,6 +248,7 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         {"cut to 3000 bytes, inside the program", good.substr(0, 3000), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"cut inside the archive", good.substr(0, program + 200), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"a byte of data changed", corrupted, {}, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG\n"},
+        {"an archive of nothing", zipbuilder::build({}), {}, "SAMPLES.EXE: damaged archive: no entries\n"},
         {"the program without its archive", good.substr(0, program), {},
          "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
         {"an entry that holds more than it declares", bomb, {},

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <memory>
 #include <getopt.h>
 
 namespace mkpicshow {
@@ -91,14 +93,15 @@ std::optional<Rgb> parseColour(const std::string& text) {
         return Rgb{uint8_t(v[0] * 16 + v[1]), uint8_t(v[2] * 16 + v[3]), uint8_t(v[4] * 16 + v[5])};
     }
     if (text.empty() || text[0] == '#') return std::nullopt;
-    try {
-        Magick::ColorRGB c{text};
-        if (!c.isValid()) return std::nullopt;
-        auto level = [](double v) { return uint8_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); };
-        return Rgb{level(c.red()), level(c.green()), level(c.blue())};
-    } catch (const Magick::Exception&) {
+    // The library's own colour table, asked directly: Magick::Color's
+    // constructor leaks when it throws for an unknown name.
+    std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)> exception(
+        MagickCore::AcquireExceptionInfo(), MagickCore::DestroyExceptionInfo);
+    MagickCore::PixelPacket c{};
+    if (!MagickCore::QueryColorCompliance(text.c_str(), MagickCore::AllCompliance, &c, exception.get()))
         return std::nullopt;
-    }
+    auto level = [](MagickCore::Quantum q) { return uint8_t(std::lround(Magick::Color::scaleQuantumToDouble(q) * 255.0)); };
+    return Rgb{level(c.red), level(c.green), level(c.blue)};
 }
 
 std::string previewMachineFor(const std::string& name) { return name == "svga" ? defaultSuperVga : name; }

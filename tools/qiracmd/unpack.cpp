@@ -34,23 +34,25 @@ constexpr std::size_t readBlock = 65536;
 // The end record is 22 bytes, followed by a comment of at most 65535.
 constexpr std::uintmax_t endRecordReach = 22 + 65535;
 
-// Whether the file ends in a ZIP end-of-central-directory record.
-bool hasEndRecord(const fs::path& file) {
+// The number of entries that the ZIP end-of-central-directory record at the
+// file's end gives, or nothing when the file does not end in one.
+std::optional<unsigned> endRecordEntries(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size < 22) return false;
+    if (error || size < 22) return std::nullopt;
     const std::uintmax_t start = size > endRecordReach ? size - endRecordReach : 0;
     std::ifstream in(file, std::ios::binary);
     in.seekg(std::streamoff(start));
     std::string tail(std::size_t(size - start), '\0');
-    if (!in.read(tail.data(), std::streamsize(tail.size()))) return false;
+    if (!in.read(tail.data(), std::streamsize(tail.size()))) return std::nullopt;
     // The record's comment runs to the end of the file: that tells the
     // record from the same four bytes inside a program's code.
     for (std::size_t at = tail.size() - 22 + 1; at-- > 0;) {
         const std::size_t comment = std::size_t(uint8_t(tail[at + 20]) | uint8_t(tail[at + 21]) << 8);
-        if (tail.compare(at, 4, "PK\x05\x06") == 0 && at + 22 + comment == tail.size()) return true;
+        if (tail.compare(at, 4, "PK\x05\x06") == 0 && at + 22 + comment == tail.size())
+            return unsigned(uint8_t(tail[at + 10]) | uint8_t(tail[at + 11]) << 8);
     }
-    return false;
+    return std::nullopt;
 }
 
 // Whether the file is a DOS program with nothing behind it: exactly the
@@ -89,7 +91,7 @@ std::vector<std::string> safeComponents(std::string name) {
     while (start <= name.size()) {
         const std::size_t end = std::min(name.find('/', start), name.size());
         const std::string part = name.substr(start, end - start);
-        if (part == "..") return {};
+        if (part == ".." || (part.empty() && end < name.size())) return {};  // as DOS refuses "A\\B"
         if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
@@ -276,11 +278,14 @@ std::optional<std::uintmax_t> dosFreeBytes(const fs::path& folder) {
 
 std::optional<std::string> unpackModule(const fs::path& module, const fs::path& destination,
                                         const UnpackEnvironment& environment) {
-    if (!hasEndRecord(module))
+    const auto count = endRecordEntries(module);
+    if (!count)
         return isBareDosProgram(module) ? "not a module: no archive behind the DOS program"
                                          : "damaged archive: cut short";
+    if (*count == 0) return "damaged archive: no entries";
     std::vector<Entry> entries;
     if (auto fault = readDirectory(module, destination, entries)) return fault;
+    if (entries.empty()) return "damaged archive: no entries";
     if (auto fault = checkSpace(entries, destination, environment)) return fault;
     StagingFolder staging(destination);
     if (staging.path.empty()) return std::string("cannot unpack into the destination: ") + std::strerror(errno);

@@ -12,8 +12,9 @@ namespace pc {
 
 // Registers passed to and returned from a software interrupt.
 // `data`, when not null, is a block in the program's own data segment that
-// the service takes as ES:DI or DS:DX (the video state buffer of INT 10h
-// AX=1B00h, the "$"-terminated text of INT 21h AH=09h); the implementation
+// the service takes as ES:DI or DS:DX and may fill (the video state buffer
+// of INT 10h AX=1B00h), or only reads (the "$"-terminated text of INT 21h
+// AH=09h); the implementation
 // loads the segment register and DI or DX from it. Otherwise `ds` and `es`
 // are passed as given (INT 21h AX=251Ch takes its handler in DS:DX) and
 // come back as the service left them (INT 21h AX=351Ch answers in ES:BX).
@@ -21,7 +22,7 @@ struct Registers {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
     uint16_t ds = 0, es = 0;
     uint16_t flags = 0;          // after the call: bit 0 carry, bit 6 zero
-    const void* data = nullptr;
+    void* data = nullptr;
 };
 
 constexpr uint16_t carryFlag = 0x0001;

@@ -2,7 +2,7 @@
 #include "../../installer.h"
 #include "../services.h"
 
-#include "dos_calls.h"
+#include "dos_process.h"
 
 // Ctrl-C or Ctrl-Break at a key read ends the installer at once with exit
 // code 1, as every other way of stopping it early does; DOS's own handler
@@ -14,9 +14,6 @@ asm(".text\n"
     "\tint $0x21\n");
 
 extern "C" [[noreturn]] void dosMain() {
-    DosRegisters r;
-    r.ax = 0x2523;  // set the Ctrl-C vector (DS = CS)
-    r.dx = nearAddress(reinterpret_cast<const void*>(&breakHandler));
-    int21(r);
+    doscall::setInterruptVector(0x23, reinterpret_cast<const void*>(&breakHandler));  // Ctrl-C
     dos::exitProgram(runInstaller());
 }

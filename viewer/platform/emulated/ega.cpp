@@ -33,8 +33,8 @@ uint32_t EgaCard::colourOf(uint8_t value)
 // line 4 as intensity for all three colours.
 uint32_t EgaCard::outputColour(uint8_t attributeOutput) const
 {
-    const auto& c = regs_.crtc;
-    const uint32_t lines = (c[0x12] | ((c[7] & 0x02) << 7)) + 1u;
+    // The EGA's overflow register has no bit 9 of the display end.
+    const uint32_t lines = (regs_.verticalDisplayEnd() & 0x1FF) + 1u;
     if (lines <= 200) {
         uint8_t v = attributeOutput & 0x07;
         if (attributeOutput & 0x10)
@@ -47,8 +47,8 @@ uint32_t EgaCard::outputColour(uint8_t attributeOutput) const
 double EgaCard::dotClockMHz() const
 {
     // Miscellaneous output bits 2-3: 14.318 MHz (200 lines) or 16.257 MHz (350 lines).
-    double clock = ((regs_.miscOutput >> 2) & 3) == 1 ? 16.257 : 14.318;
-    return (regs_.sequencer[1] & 0x08) ? clock / 2 : clock;
+    double clock = regs_.clockSelect() == 1 ? 16.257 : 14.318;
+    return regs_.halfDotClock() ? clock / 2 : clock;
 }
 
 }  // namespace emu

@@ -35,8 +35,7 @@ void Machine::load(std::span<const uint8_t> exe, std::string_view commandTail)
     if (base + image.size() > Bus::ramBytes)
         throw std::length_error("the program does not fit below 640 KB");
 
-    for (std::size_t i = 0; i < image.size(); ++i)
-        bus_.write(base + uint32_t(i), image[i]);
+    bus_.writeSpan(base, {image.data(), 0, uint32_t(image.size())});
     for (uint16_t r = 0; r < relocations; ++r) {
         const uint16_t offset = word(exe, relocationTable + 4u * r);
         const uint16_t segment = word(exe, relocationTable + 4u * r + 2);

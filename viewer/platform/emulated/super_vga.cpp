@@ -26,7 +26,7 @@ bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value)
     if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
         return VgaCard::writeMemory(address, value);
     const uint32_t at = writeBankBase() + offset;
-    if (regs_.sequencer[2] & (1u << (at & 3)))  // map mask
+    if (regs_.mapMask() & (1u << (at & 3)))
         linear(at) = value;
     return true;
 }
@@ -40,7 +40,7 @@ uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
         return VgaCard::writeSpan(address, span);
     const uint32_t count = std::min(span.count, windowBytes() - offset);
     const uint32_t at = (writeBankBase() + offset) & (memoryBytes - 1);
-    const uint8_t mapMask = regs_.sequencer[2] & 0x0F;
+    const uint8_t mapMask = regs_.mapMask();
     if (mapMask == 0x0F && at + count <= memoryBytes) {
         storeBytes(&memory_[at], span.part(0, count));
         return count;
@@ -53,9 +53,7 @@ uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
 
 Frame SuperVgaCard::screen() const
 {
-    const bool graphics = regs_.attribute[0x10] & 0x01;
-    const bool colours256 = regs_.graphics[5] & 0x40;
-    if (graphics && colours256 && packedPixels())
+    if (regs_.graphicsMode() && regs_.colours256() && packedPixels())
         return renderPacked();
     return VgaCard::screen();
 }
@@ -65,21 +63,18 @@ Frame SuperVgaCard::screen() const
 // attribute controller's pixel-width bit halves the dot rate as in mode 13h.
 Frame SuperVgaCard::renderPacked() const
 {
-    const auto& c = regs_.crtc;
-    const uint32_t unit = (c[0x14] & 0x40) ? 4 : (c[0x17] & 0x40) ? 1 : 2;  // double word, byte or word
-    const uint32_t start = ((uint32_t(c[0x0C]) << 8) | c[0x0D]) * unit;
-    const uint32_t pitch = uint32_t(c[0x13]) * 2 * unit;
-    const uint32_t dotDivide = ((regs_.attribute[0x10] & 0x40) ? 2 : 1) * ((regs_.sequencer[1] & 0x08) ? 2 : 1);
-    const uint32_t lines = (c[0x12] | ((c[7] & 0x02) << 7) | ((c[7] & 0x40) << 3)) + 1u;
-    const uint32_t rowScans = (c[9] & 0x1F) + 1u;
-    const uint32_t lineDivide = ((c[9] & 0x80) ? 2 : 1) * rowScans;
+    const VgaGeometry g = geometry(true);
+    const uint32_t unit = regs_.doubleWordAddressing() ? 4 : regs_.byteAddressing() ? 1 : 2;
+    const uint32_t start = g.start * unit;
+    const uint32_t pitch = g.pitch * unit;
+    const uint32_t lineDivide = g.doubleScan * g.rowScans;
 
     Frame f;
     f.graphics = true;
-    f.width = int((uint32_t(c[1]) + 1) * 8 / dotDivide);
-    f.height = int(lines / lineDivide);
+    f.width = int(g.chars * 8 / regs_.dotsPerPixel());
+    f.height = int(g.lines / lineDivide);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    if ((regs_.sequencer[1] & 0x20) || !(regs_.attributeIndex & 0x20))
+    if (regs_.screenOff() || !regs_.displayOn())
         return f;  // screen off, or the attribute controller holds the palette
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = start + uint32_t(y) * pitch;

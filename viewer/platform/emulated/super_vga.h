@@ -34,7 +34,7 @@ protected:
     virtual uint32_t writeBankBase() const = 0;
 
 private:
-    bool packedPixels() const { return regs_.sequencer[4] & 0x08; }  // memory mode: chain 4
+    bool packedPixels() const { return regs_.chain4(); }
     uint8_t& linear(uint32_t address) { return memory_[address & (memoryBytes - 1)]; }
     Frame renderPacked() const;
 };

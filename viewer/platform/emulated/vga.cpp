@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace emu {
 
@@ -36,7 +37,7 @@ VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4, 0),
 void VgaCard::reset()
 {
     regs_ = VgaRegisters{};
-    std::fill(memory_.begin(), memory_.end(), 0);
+    std::memset(memory_.data(), 0, memory_.size());
 }
 
 // Display memory, as the CPU sees it through the window.
@@ -79,43 +80,42 @@ uint32_t VgaCard::writeSpan(uint32_t address, const MemorySpan& span)
 
 VgaCard::WriteTarget VgaCard::writeTarget(uint32_t offset) const
 {
-    const uint8_t memoryMode = regs_.sequencer[4];
-    uint8_t planes = regs_.sequencer[2] & 0x0F;  // map mask
+    uint8_t planes = regs_.mapMask();
     uint32_t address = offset;
-    if (memoryMode & 0x08) {  // chain 4: address bits 0-1 pick the plane
+    if (regs_.chain4()) {  // address bits 0-1 pick the plane
         planes &= uint8_t(1u << (offset & 3));
         address = offset & ~3u;
-    } else if (!(memoryMode & 0x04)) {  // odd/even: address bit 0 picks planes 0/2 or 1/3
+    } else if (regs_.oddEvenAddressing()) {  // address bit 0 picks planes 0/2 or 1/3
         planes &= (offset & 1) ? 0x0A : 0x05;
         address = offset & ~1u;
     }
-    return {planes, address % planeBytes_};
+    return {planes, address & (planeBytes_ - 1)};
 }
 
 bool VgaCard::plainWrites() const
 {
-    const auto& gc = regs_.graphics;
-    return (gc[5] & 3) == 0 && gc[3] == 0 && (gc[1] & 0x0F) == 0 && gc[8] == 0xFF;
+    const VgaRegisters& r = regs_;
+    return r.writeMode() == 0 && r.rotateCount() == 0 && r.logicalFunction() == 0 && r.enableSetReset() == 0 &&
+           r.bitMask() == 0xFF;
 }
 
 void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
 {
     const WriteTarget target = writeTarget(offset);
-    const auto& gc = regs_.graphics;
-    const int writeMode = gc[5] & 3;
-    const int function = (gc[3] >> 3) & 3;
-    const uint8_t bitMask = gc[8];
-    const uint8_t rotated = rotateRight(value, gc[3] & 7);
+    const VgaRegisters& r = regs_;
+    const int function = r.logicalFunction();
+    const uint8_t bitMask = r.bitMask();
+    const uint8_t rotated = rotateRight(value, r.rotateCount());
     uint8_t* planes = cell(target.address);
     for (int p = 0; p < 4; ++p) {
         if (!(target.planes & (1 << p)))
             continue;
         const uint8_t latch = regs_.latches[p];
-        const uint8_t setReset = (gc[0] >> p) & 1 ? 0xFF : 0x00;
+        const uint8_t setReset = (r.setReset() >> p) & 1 ? 0xFF : 0x00;
         uint8_t result = 0;
-        switch (writeMode) {
+        switch (r.writeMode()) {
         case 0: {
-            uint8_t data = (gc[1] >> p) & 1 ? setReset : rotated;  // enable set/reset
+            uint8_t data = (r.enableSetReset() >> p) & 1 ? setReset : rotated;
             result = uint8_t((combine(data, latch, function) & bitMask) | (latch & ~bitMask));
             break;
         }
@@ -138,7 +138,8 @@ void VgaCard::cpuWrite(uint32_t offset, uint8_t value)
 }
 
 // A string store through the window. Writes do not touch the latches, so in
-// the plain case each byte only needs its planes and its plane address.
+// the plain case each byte only needs its planes and its plane address, and
+// a fill of all four planes in planar addressing is a fill of memory.
 void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
 {
     if (!plainWrites()) {
@@ -146,41 +147,58 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span)
             cpuWrite(offset + i, span[i]);
         return;
     }
-    for (uint32_t i = 0; i < span.count; ++i) {
-        const WriteTarget target = writeTarget(offset + i);
-        uint8_t* planes = cell(target.address);
-        const uint8_t value = span[i];
+    const uint8_t mapMask = regs_.mapMask();
+    const uint32_t wrap = planeBytes_ - 1;
+    auto store = [](uint8_t* planes, uint8_t reached, uint8_t value) {
         for (int p = 0; p < 4; ++p)
-            if (target.planes & (1 << p))
+            if (reached & (1 << p))
                 planes[p] = value;
+    };
+    if (regs_.chain4()) {  // address bits 0-1 pick the plane
+        for (uint32_t i = 0; i < span.count; ++i) {
+            const uint32_t at = offset + i;
+            if (mapMask & (1u << (at & 3)))
+                cell((at & ~3u) & wrap)[at & 3] = span[i];
+        }
+    } else if (regs_.oddEvenAddressing()) {  // address bit 0 picks planes 0/2 or 1/3
+        for (uint32_t i = 0; i < span.count; ++i) {
+            const uint32_t at = offset + i;
+            store(cell((at & ~1u) & wrap), uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+        }
+    } else if (mapMask == 0x0F && span.fill() && uint8_t(span.pattern) == uint8_t(span.pattern >> 8) &&
+               (offset & wrap) + span.count <= planeBytes_) {
+        std::memset(cell(offset & wrap), uint8_t(span.pattern), std::size_t(span.count) * 4);
+    } else {
+        for (uint32_t i = 0; i < span.count; ++i)
+            store(cell((offset + i) & wrap), mapMask, span[i]);
     }
 }
 
 uint8_t VgaCard::cpuRead(uint32_t offset)
 {
-    const auto& gc = regs_.graphics;
+    const VgaRegisters& r = regs_;
     uint32_t address = offset;
-    int plane = gc[4] & 3;  // read map select
-    if (regs_.sequencer[4] & 0x08) {
+    int plane = r.readMapSelect();
+    if (r.chain4()) {
         plane = int(offset & 3);
         address = offset & ~3u;
-    } else if (gc[5] & 0x10) {  // odd/even reads
+    } else if (r.oddEvenReads()) {
         plane = (plane & 2) | int(offset & 1);
         address = offset & ~1u;
     }
-    address %= planeBytes_;
+    address &= planeBytes_ - 1;
     const uint8_t* planes = cell(address);
     for (int p = 0; p < 4; ++p)
         regs_.latches[p] = planes[p];
-    if (!(gc[5] & 0x08))
+    if (!r.readModeCompare())
         return regs_.latches[plane];
     // Read mode 1: a bit is set where every plane that "colour don't care"
     // selects matches the colour compare register.
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
-        if (!((gc[7] >> p) & 1))
+        if (!((r.colourDontCare() >> p) & 1))
             continue;
-        uint8_t want = (gc[2] >> p) & 1 ? 0xFF : 0x00;
+        uint8_t want = (r.colourCompare() >> p) & 1 ? 0xFF : 0x00;
         match &= uint8_t(~(regs_.latches[p] ^ want));
     }
     return match;
@@ -239,7 +257,7 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds)
         if (index >= regs_.crtc.size())
             return true;
         // Register 11h bit 7 protects registers 0-7 (bit 4 of 7 stays writable).
-        if (index < 8 && (regs_.crtc[0x11] & 0x80)) {
+        if (index < 8 && regs_.registersProtected()) {
             if (index == 7)
                 regs_.crtc[7] = uint8_t((regs_.crtc[7] & ~0x10) | (value & 0x10));
             return true;
@@ -325,47 +343,37 @@ uint8_t VgaCard::readDacData()
 uint8_t VgaCard::inputStatus(Microseconds now)
 {
     regs_.attributeFlipFlop = false;
-    const auto& c = regs_.crtc;
-    const double charClocks = c[0] + horizontalTotalExtra();
-    const double dotsPerChar = (regs_.sequencer[1] & 1) ? 8 : 9;
+    const VgaBeam b = beam(now);
+    return uint8_t((b.verticalRetrace ? 0x08 : 0) | (b.displayDisabled ? 0x01 : 0));
+}
+
+VgaBeam VgaCard::beam(Microseconds now) const
+{
+    const VgaRegisters& r = regs_;
+    const double charClocks = double(r.horizontalTotal() + horizontalTotalExtra());
+    const double dotsPerChar = r.eightDotCharacters() ? 8 : 9;
     const double lineMicroseconds = charClocks * dotsPerChar / dotClockMHz();
-    const uint32_t total = (c[6] | ((c[7] & 0x01) << 8) | ((c[7] & 0x20) << 4)) + verticalTotalExtra();
-    const double frame = lineMicroseconds * total;
+    const double frame = lineMicroseconds * (r.verticalTotal() + verticalTotalExtra());
     const double intoFrame = std::fmod(double(now), frame);
     const uint32_t line = uint32_t(intoFrame / lineMicroseconds);
     const double intoLine = std::fmod(intoFrame, lineMicroseconds);
-    const uint32_t displayEnd = (c[0x12] | ((c[7] & 0x02) << 7) | ((c[7] & 0x40) << 3)) + 1;
-    uint8_t status = 0;
-    if (inVerticalRetrace(now))
-        status |= 0x08;
-    if (line >= displayEnd || intoLine >= lineMicroseconds * (c[1] + 1) / charClocks)
-        status |= 0x01;
-    return status;
-}
-
-bool VgaCard::inVerticalRetrace(Microseconds now) const
-{
-    const auto& c = regs_.crtc;
-    const double dotsPerChar = (regs_.sequencer[1] & 1) ? 8 : 9;
-    const double lineMicroseconds = (c[0] + horizontalTotalExtra()) * dotsPerChar / dotClockMHz();
-    const uint32_t total = (c[6] | ((c[7] & 0x01) << 8) | ((c[7] & 0x20) << 4)) + verticalTotalExtra();
-    const uint32_t line = uint32_t(std::fmod(double(now), lineMicroseconds * total) / lineMicroseconds);
-    const uint32_t start = c[0x10] | ((c[7] & 0x04) << 6) | ((c[7] & 0x80) << 2);
     // The retrace ends on the first line whose low four bits equal register
     // 11h's low four bits.
-    const uint32_t endBits = c[0x11] & 0x0F;
-    uint32_t end = (start & ~0x0Fu) | endBits;
+    const uint32_t start = r.verticalRetraceStart();
+    uint32_t end = (start & ~0x0Fu) | r.verticalRetraceEndBits();
     if (end <= start)
         end += 0x10;
-    return line >= start && line < end;
+    const bool blanked = line >= r.verticalDisplayEnd() + 1 ||
+                         intoLine >= lineMicroseconds * r.displayedCharacters() / charClocks;
+    return {line, line >= start && line < end, blanked};
 }
 
 double VgaCard::dotClockMHz() const
 {
     // Miscellaneous output bits 2-3: 25.175 or 28.322 MHz; sequencer
     // clocking mode bit 3 halves it.
-    double clock = ((regs_.miscOutput >> 2) & 3) == 1 ? 28.322 : 25.175;
-    return (regs_.sequencer[1] & 0x08) ? clock / 2 : clock;
+    double clock = regs_.clockSelect() == 1 ? 28.322 : 25.175;
+    return regs_.halfDotClock() ? clock / 2 : clock;
 }
 
 uint32_t VgaCard::dacColour(uint8_t index) const

@@ -32,6 +32,83 @@ struct VgaRegisters {
     std::array<uint8_t, 3> dacPending{};
     std::array<std::array<uint8_t, 3>, 256> dac{};  // 6-bit red, green, blue
     std::array<uint8_t, 4> latches{};
+
+    // Miscellaneous output.
+    bool colourPorts() const { return miscOutput & 0x01; }  // bit 0: CRTC and status at 3Dxh, else 3Bxh
+    uint8_t clockSelect() const { return (miscOutput >> 2) & 3; }
+
+    // Sequencer.
+    bool eightDotCharacters() const { return sequencer[1] & 0x01; }  // SR1 clocking mode: 8 dots, else 9
+    bool halfDotClock() const { return sequencer[1] & 0x08; }
+    bool screenOff() const { return sequencer[1] & 0x20; }
+    uint8_t mapMask() const { return sequencer[2] & 0x0F; }          // SR2
+    bool oddEvenAddressing() const { return !(sequencer[4] & 0x04); }  // SR4 memory mode
+    bool chain4() const { return sequencer[4] & 0x08; }
+
+    // CRT controller.
+    uint32_t horizontalTotal() const { return crtc[0x00]; }
+    uint32_t displayedCharacters() const { return uint32_t(crtc[0x01]) + 1; }  // horizontal display end + 1
+    uint32_t verticalTotal() const { return crtc[0x06] | ((crtc[0x07] & 0x01) << 8) | ((crtc[0x07] & 0x20) << 4); }
+    uint32_t scanLinesPerRow() const { return uint32_t(crtc[0x09] & 0x1F) + 1; }  // maximum scan line + 1
+    bool doubleScan() const { return crtc[0x09] & 0x80; }
+    uint32_t startAddress() const { return (uint32_t(crtc[0x0C]) << 8) | crtc[0x0D]; }
+    uint32_t verticalRetraceStart() const { return crtc[0x10] | ((crtc[0x07] & 0x04) << 6) | ((crtc[0x07] & 0x80) << 2); }
+    uint32_t verticalRetraceEndBits() const { return crtc[0x11] & 0x0F; }
+    bool registersProtected() const { return crtc[0x11] & 0x80; }  // registers 0-7 take no writes
+    // CR12 and the overflow register's bits 8 (CR7 bit 1) and 9 (CR7 bit 6).
+    uint32_t verticalDisplayEnd() const { return crtc[0x12] | ((crtc[0x07] & 0x02) << 7) | ((crtc[0x07] & 0x40) << 3); }
+    uint32_t rowOffset() const { return crtc[0x13]; }            // CR13 offset: the row pitch in words
+    bool doubleWordAddressing() const { return crtc[0x14] & 0x40; }
+    bool cgaRowScanSubstitution() const { return !(crtc[0x17] & 0x01); }  // CR17 mode control bit 0
+    bool herculesRowScanSubstitution() const { return !(crtc[0x17] & 0x02); }  // bit 1
+    bool wordWrapAtBit15() const { return crtc[0x17] & 0x20; }   // address wrap: bit 15, else 13
+    bool byteAddressing() const { return crtc[0x17] & 0x40; }    // byte mode, else word mode
+
+    // Graphics controller.
+    uint8_t setReset() const { return graphics[0]; }
+    uint8_t enableSetReset() const { return graphics[1] & 0x0F; }
+    uint8_t colourCompare() const { return graphics[2]; }
+    int rotateCount() const { return graphics[3] & 7; }
+    int logicalFunction() const { return (graphics[3] >> 3) & 3; }  // replace, AND, OR, XOR
+    int readMapSelect() const { return graphics[4] & 3; }
+    int writeMode() const { return graphics[5] & 3; }
+    bool readModeCompare() const { return graphics[5] & 0x08; }   // read mode 1
+    bool oddEvenReads() const { return graphics[5] & 0x10; }
+    bool colours256() const { return graphics[5] & 0x40; }       // 256-colour shift mode
+    int memoryMap() const { return (graphics[6] >> 2) & 3; }      // A0000h 128 KB, A0000h, B0000h, B8000h
+    uint8_t colourDontCare() const { return graphics[7]; }
+    uint8_t bitMask() const { return graphics[8]; }
+
+    // Attribute controller.
+    bool displayOn() const { return attributeIndex & 0x20; }     // palette address source
+    bool graphicsMode() const { return attribute[0x10] & 0x01; }  // mode control
+    bool blinking() const { return attribute[0x10] & 0x08; }
+    bool pixelDoubleWidth() const { return attribute[0x10] & 0x40; }  // 8-bit colour: two dots a pixel
+    bool paletteBits54FromColourSelect() const { return attribute[0x10] & 0x80; }
+    uint8_t colourPlaneEnable() const { return attribute[0x12] & 0x0F; }
+    uint8_t colourSelect() const { return attribute[0x14]; }
+
+    // Dot clocks per pixel: the attribute controller's pixel width and the
+    // sequencer's halved clock.
+    uint32_t dotsPerPixel() const { return (pixelDoubleWidth() ? 2 : 1) * (halfDotClock() ? 2 : 1); }
+};
+
+// Where the beam is at a moment of emulated time.
+struct VgaBeam {
+    uint32_t line;          // scan line within the frame
+    bool verticalRetrace;
+    bool displayDisabled;   // in either blanking interval
+};
+
+// The screen's layout as the CRT controller's registers give it.
+struct VgaGeometry {
+    uint32_t chars;         // characters across (horizontal display end + 1)
+    uint32_t dotsPerChar;
+    uint32_t lines;         // scan lines (vertical display end + 1)
+    uint32_t rowScans;      // scan lines per character row (maximum scan line + 1)
+    uint32_t doubleScan;    // 2 when every scan line is shown twice
+    uint32_t start;         // start address
+    uint32_t pitch;         // counter advance per character row (offset register x 2)
 };
 
 class VgaCard : public Card {
@@ -39,7 +116,8 @@ public:
     static constexpr uint32_t romBase = 0xC0000;
     static constexpr uint32_t romBytes = 0x8000;
 
-    // `planeBytes`: display memory per plane (64 KB on the IBM VGA).
+    // `planeBytes`: display memory per plane (64 KB on the IBM VGA), a power
+    // of two.
     explicit VgaCard(uint32_t planeBytes = 0x10000);
 
     void reset() override;
@@ -51,12 +129,13 @@ public:
     Frame screen() const override;
 
     const VgaRegisters& registers() const { return regs_; }
-    uint8_t planeByte(int plane, uint32_t address) const { return cell(address % planeBytes_)[plane]; }
+    uint8_t planeByte(int plane, uint32_t address) const { return cell(address & (planeBytes_ - 1))[plane]; }
     uint32_t planeBytes() const { return planeBytes_; }
     // 0xRRGGBB of a DAC entry: each 6-bit value v shows as (v << 2) | (v >> 4).
     uint32_t dacColour(uint8_t index) const;
-    // Vertical retrace at `now`, from the CRTC timing registers and the dot clock.
-    bool inVerticalRetrace(Microseconds now) const;
+    // The beam at `now`, from the CRTC timing registers and the dot clock.
+    VgaBeam beam(Microseconds now) const;
+    bool inVerticalRetrace(Microseconds now) const { return beam(now).verticalRetrace; }
 
 protected:
     // The CPU side of display memory, `offset` within the memory window:
@@ -76,12 +155,12 @@ protected:
     uint32_t windowBase() const
     {
         static constexpr uint32_t bases[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
-        return bases[(regs_.graphics[6] >> 2) & 3];
+        return bases[regs_.memoryMap()];
     }
     uint32_t windowBytes() const
     {
         static constexpr uint32_t sizes[4] = {0x20000, 0x10000, 0x8000, 0x8000};
-        return sizes[(regs_.graphics[6] >> 2) & 3];
+        return sizes[regs_.memoryMap()];
     }
     // The colour the attribute controller's output (a DAC index on the VGA)
     // shows as.
@@ -92,9 +171,10 @@ protected:
     virtual uint32_t horizontalTotalExtra() const { return 5; }
     virtual uint32_t verticalTotalExtra() const { return 2; }
     // Ports that this card answers in its present state.
-    uint16_t crtcBase() const { return (regs_.miscOutput & 1) ? 0x3D4 : 0x3B4; }
+    uint16_t crtcBase() const { return regs_.colourPorts() ? 0x3D4 : 0x3B4; }
     uint16_t statusPort() const { return crtcBase() + 6; }
     virtual bool hasDac() const { return true; }
+    VgaGeometry geometry(bool graphics) const;
     virtual bool registersReadable() const { return true; }
 
     std::array<uint8_t, romBytes> rom_{};

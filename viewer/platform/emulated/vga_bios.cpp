@@ -325,7 +325,7 @@ void VgaBios::stateInformation(pc::Registers& regs, Bus& bus) const
     s[0x31] = 3;  // 256 KB of video memory
 
     if (regs.data) {
-        std::memcpy(const_cast<void*>(regs.data), s.data(), s.size());
+        std::memcpy(regs.data, s.data(), s.size());
     } else {
         for (std::size_t i = 0; i < s.size(); ++i)
             bus.write(Bus::linear(regs.es, uint16_t(regs.di + i)), s[i]);

@@ -7,77 +7,63 @@
 
 namespace emu {
 
-namespace {
-
-struct Geometry {
-    uint32_t chars;         // characters across (horizontal display end + 1)
-    uint32_t dotsPerChar;
-    uint32_t lines;         // scan lines (vertical display end + 1)
-    uint32_t rowScans;      // scan lines per character row (maximum scan line + 1)
-    uint32_t doubleScan;    // 2 when every scan line is shown twice
-    uint32_t start;         // start address
-    uint32_t pitch;         // counter advance per character row (offset register x 2)
-};
-
-Geometry geometryOf(const VgaRegisters& r, bool graphics)
+VgaGeometry VgaCard::geometry(bool graphics) const
 {
-    const auto& c = r.crtc;
-    Geometry g{};
-    g.chars = uint32_t(c[1]) + 1;
-    g.dotsPerChar = (graphics || (r.sequencer[1] & 1)) ? 8 : 9;
-    g.lines = (c[0x12] | ((c[7] & 0x02) << 7) | ((c[7] & 0x40) << 3)) + 1u;
-    g.rowScans = (c[9] & 0x1F) + 1u;
-    g.doubleScan = (c[9] & 0x80) ? 2 : 1;
-    g.start = (uint32_t(c[0x0C]) << 8) | c[0x0D];
-    g.pitch = uint32_t(c[0x13]) * 2;
+    const VgaRegisters& r = regs_;
+    VgaGeometry g{};
+    g.chars = r.displayedCharacters();
+    g.dotsPerChar = (graphics || r.eightDotCharacters()) ? 8 : 9;
+    g.lines = r.verticalDisplayEnd() + 1;
+    g.rowScans = r.scanLinesPerRow();
+    g.doubleScan = r.doubleScan() ? 2 : 1;
+    g.start = r.startAddress();
+    g.pitch = r.rowOffset() * 2;
     return g;
 }
-
-}  // namespace
 
 // The memory address that the CRT controller's counter value puts out, in
 // double-word, word or byte mode, with the CGA-compatible substitution of
 // the row scan counter for address bits 13 and 14.
 uint32_t VgaCard::scanAddress(uint32_t counter, uint32_t rowScan) const
 {
-    const auto& c = regs_.crtc;
+    const VgaRegisters& r = regs_;
     uint32_t address;
-    if (c[0x14] & 0x40)
+    if (r.doubleWordAddressing())
         address = (counter << 2) | ((counter >> 14) & 3);
-    else if (!(c[0x17] & 0x40))
-        address = (counter << 1) | ((counter >> ((c[0x17] & 0x20) ? 15 : 13)) & 1);
+    else if (!r.byteAddressing())
+        address = (counter << 1) | ((counter >> (r.wordWrapAtBit15() ? 15 : 13)) & 1);
     else
         address = counter;
-    if (!(c[0x17] & 0x01))
+    if (r.cgaRowScanSubstitution())
         address = (address & ~(1u << 13)) | ((rowScan & 1) << 13);
-    if (!(c[0x17] & 0x02))
+    if (r.herculesRowScanSubstitution())
         address = (address & ~(1u << 14)) | (((rowScan >> 1) & 1) << 14);
-    return address % planeBytes_;
+    return address & (planeBytes_ - 1);
 }
 
 // Attribute controller: colour plane enable, palette register, then bits 4-7
 // of the DAC index from the palette or from the colour select register.
 uint8_t VgaCard::attributeOutput(uint8_t colour) const
 {
-    const auto& a = regs_.attribute;
-    uint8_t value = a[colour & a[0x12] & 0x0F];
-    uint8_t high = (a[0x10] & 0x80) ? uint8_t((a[0x14] & 0x03) << 4) : uint8_t(value & 0x30);
-    return uint8_t((value & 0x0F) | high | ((a[0x14] & 0x0C) << 4));
+    const VgaRegisters& r = regs_;
+    uint8_t value = r.attribute[colour & r.colourPlaneEnable()];
+    uint8_t high = r.paletteBits54FromColourSelect() ? uint8_t((r.colourSelect() & 0x03) << 4) : uint8_t(value & 0x30);
+    return uint8_t((value & 0x0F) | high | ((r.colourSelect() & 0x0C) << 4));
 }
 
 Frame VgaCard::screen() const
 {
-    return (regs_.attribute[0x10] & 0x01) ? renderGraphics() : renderText();
+    return regs_.graphicsMode() ? renderGraphics() : renderText();
 }
 
 Frame VgaCard::renderGraphics() const
 {
-    const Geometry g = geometryOf(regs_, true);
-    const bool colours256 = regs_.graphics[5] & 0x40;
-    const uint32_t dotDivide = ((regs_.attribute[0x10] & 0x40) ? 2 : 1) * ((regs_.sequencer[1] & 0x08) ? 2 : 1);
+    const VgaGeometry g = geometry(true);
+    const bool colours256 = regs_.colours256();
+    const uint32_t dotDivide = regs_.dotsPerPixel();
     // Scan lines that repeat one another are shown once: double scanning,
     // and character rows whose scan lines all fetch the same memory.
-    const bool rowScanInAddress = (regs_.crtc[0x17] & 0x03) != 0x03;
+    const bool rowScanInAddress = regs_.cgaRowScanSubstitution() || regs_.herculesRowScanSubstitution();
     const uint32_t lineDivide = g.doubleScan * (rowScanInAddress ? 1 : g.rowScans);
 
     Frame f;
@@ -85,17 +71,17 @@ Frame VgaCard::renderGraphics() const
     f.width = int(g.chars * 8 / dotDivide);
     f.height = int(g.lines / lineDivide);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    const bool blanked = (regs_.sequencer[1] & 0x20) || !(regs_.attributeIndex & 0x20);
+    const bool blanked = regs_.screenOff() || !regs_.displayOn();
     if (blanked)
         return f;
 
     // The colour of every value a pixel can take, through the attribute
     // controller and the DAC, once per frame.
     std::array<uint32_t, 256> colourOf{};
-    const auto& a = regs_.attribute;
+    const auto& palette = regs_.attribute;  // registers 0-15
     for (int v = 0; v < 256; ++v) {
         // 256 colours: each half of the byte passes the palette on its own.
-        const uint8_t index = colours256 ? uint8_t(((a[v >> 4] & 0x0F) << 4) | (a[v & 0x0F] & 0x0F))
+        const uint8_t index = colours256 ? uint8_t(((palette[v >> 4] & 0x0F) << 4) | (palette[v & 0x0F] & 0x0F))
                                          : attributeOutput(uint8_t(v & 0x0F));
         colourOf[std::size_t(v)] = outputColour(index);
     }
@@ -136,15 +122,15 @@ Frame VgaCard::renderGraphics() const
 // character: enough to see where text stands, without a font.
 Frame VgaCard::renderText() const
 {
-    const Geometry g = geometryOf(regs_, false);
+    const VgaGeometry g = geometry(false);
     Frame f;
     f.graphics = false;
     f.width = int(g.chars * g.dotsPerChar);
     f.height = int(g.lines / g.doubleScan);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    if ((regs_.sequencer[1] & 0x20) || !(regs_.attributeIndex & 0x20))
+    if (regs_.screenOff() || !regs_.displayOn())
         return f;
-    const bool blink = regs_.attribute[0x10] & 0x08;
+    const bool blink = regs_.blinking();
     std::array<uint32_t, 16> colourOf{};
     for (int c = 0; c < 16; ++c)
         colourOf[std::size_t(c)] = outputColour(attributeOutput(uint8_t(c)));
