@@ -297,9 +297,10 @@ private:
         const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
         const int top = centred ? std::max(0, (geometry_.rows - 1 - rows) / 2) : 0;
         const std::string cursor = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
-        if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY && centred) {
+        if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY && canvasMode_ == CHAFA_CANVAS_MODE_TRUECOLOR && centred) {
             // Compressed and replacing the last frame in place: a fade's
-            // steps cost a tenth of chafa's uncompressed images.
+            // steps cost a tenth of chafa's uncompressed images. (Fewer
+            // colours asked for: chafa's images, which reduce them.)
             const std::string out = cursor + kittyImage(frame, columns, rows);
             term::writeAll(STDOUT_FILENO, out);
             kittyShown_ = true;
