@@ -6,6 +6,7 @@
 #include "display.h"
 #include "terminal_capabilities.h"
 #include "terminal_keys.h"
+#include "terminal_kitty.h"
 
 #include <host/terminal/output.h>
 #include <host/terminal/query.h>
@@ -244,6 +245,10 @@ private:
     // The terminal as it was; a reply that never came within the time is
     // not left for the shell to read, should it come late.
     void giveBack() {
+        if (kittyShown_) {
+            term::writeAll(STDOUT_FILENO, kittyDeleteImage());  // the image belongs to the graphics screen
+            kittyShown_ = false;
+        }
         if (unanswered_) raw_.discardInput();
         raw_.suspend();
     }
@@ -289,6 +294,18 @@ private:
         chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
         columns = std::max(1, columns);
         rows = std::max(1, rows);
+        const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
+        const int top = centred ? std::max(0, (geometry_.rows - 1 - rows) / 2) : 0;
+        const std::string cursor = "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
+        if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY && canvasMode_ == CHAFA_CANVAS_MODE_TRUECOLOR && centred) {
+            // Compressed and replacing the last frame in place: a fade's
+            // steps cost a tenth of chafa's uncompressed images. (Fewer
+            // colours asked for: chafa's images, which reduce them.)
+            const std::string out = cursor + kittyImage(frame, columns, rows);
+            term::writeAll(STDOUT_FILENO, out);
+            kittyShown_ = true;
+            return out.size();
+        }
 
         ChafaCanvas* canvas = canvasFor(frame, columns, rows);
 
@@ -302,8 +319,6 @@ private:
         GString* printed = chafa_canvas_print(canvas, termInfo_);
 
         std::string out;
-        const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
-        const int top = centred ? std::max(0, (geometry_.rows - 1 - rows) / 2) : 0;
         if (pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS) {
             // One line at a time, each placed where it belongs.
             std::string_view text(printed->str, printed->len);
@@ -318,7 +333,7 @@ private:
                 text.remove_prefix(std::min(text.size(), end + 1));
             }
         } else {
-            if (centred) out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
+            if (centred) out += cursor;
             out.append(printed->str, printed->len);
         }
         g_string_free(printed, TRUE);
@@ -330,6 +345,7 @@ private:
     bool ownsInput_;
     term::RawMode raw_;
     bool unanswered_ = false;
+    bool kittyShown_ = false;  // image 1 is on the graphics screen
     ChafaTermInfo* termInfo_ = nullptr;
     struct CanvasShape {
         int columns = 0, rows = 0, width = 0, height = 0, cellWidth = 0, cellHeight = 0;

@@ -74,6 +74,8 @@ void PseudoTerminal::type(const std::string& bytes) {
     if (!bytes.empty()) [[maybe_unused]] auto written = write(master_, bytes.data(), bytes.size());
 }
 
+void PseudoTerminal::signal(int number) { kill(pid_, number); }
+
 int PseudoTerminal::wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (status_ < 0) {

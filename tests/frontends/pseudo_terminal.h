@@ -26,6 +26,8 @@ public:
     bool readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout);
     // Types bytes into the terminal.
     void type(const std::string& bytes);
+    // Sends the program a signal.
+    void signal(int number);
     // The exit status (128 + signal) within `timeout`, reading meanwhile; -1.
     int wait(std::chrono::milliseconds timeout);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <set>
 
 namespace picshow::testing {
@@ -204,6 +206,21 @@ INSTANTIATE_TEST_SUITE_P(Waits, CtrlC,
                          ::testing::Values(CtrlCCase{"untimed", "", 3}, CtrlCCase{"timedWithKey", "/W20 /KEY", 3},
                                          CtrlCCase{"timedWithoutKey", "/W20", 130}),
                          [](const auto& info) { return info.param.name; });
+
+// The signals that end a program: the terminal is given back first, and the
+// program ends of the signal, with the status a shell gives it.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminal) {
+    PseudoTerminal terminal(picshow(""), {"TERM=xterm-256color"});
+    ASSERT_TRUE(pictureShown(terminal));
+    terminal.signal(GetParam());
+    EXPECT_EQ(terminal.wait(10s), 128 + GetParam());
+    expectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string("SIG") + sigabbrev_np(info.param); });
 
 }  // namespace
 }  // namespace picshow::testing

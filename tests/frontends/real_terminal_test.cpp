@@ -282,6 +282,11 @@ const TerminalCase plainXterm{"xterm", "xterm",
                               {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
                               {"COLORTERM="}, symbols};
 
+const TerminalCase kittyTerminal{"kitty", "kitty",
+                                 {"kitty", "-o", std::string("background=") + backgroundName, "-o",
+                                  "initial_window_width=100c", "-o", "initial_window_height=40c", "sh", "SCRIPT"},
+                                 {"LIBGL_ALWAYS_SOFTWARE=1"}, kittyImage};
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RealTerminal,
@@ -296,10 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"COLORTERM="}, sixels},
         TerminalCase{"mlterm", "mlterm", {"mlterm", "-g", "100x40", "-b", backgroundName, "-e", "sh", "SCRIPT"},
                      {"COLORTERM="}, sixels},
-        TerminalCase{"kitty", "kitty",
-                     {"kitty", "-o", std::string("background=") + backgroundName, "-o", "initial_window_width=100c",
-                      "-o", "initial_window_height=40c", "sh", "SCRIPT"},
-                     {"LIBGL_ALWAYS_SOFTWARE=1"}, kittyImage}),
+        kittyTerminal),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
@@ -314,6 +316,29 @@ TEST_P(RealTerminalComparison, FailsAColourlessPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalComparison, ::testing::Values(plainXterm),
+                         [](const auto& info) { return info.param.name; });
+
+// Keys as each terminal sends them, typed through xdotool: their codes end
+// the wait.
+class RealTerminalKeys : public RealTerminal {};
+
+TEST_P(RealTerminalKeys, EndTheWaitWithTheirCodes) {
+    const std::vector<std::pair<std::string, int>> keys{
+        {"Escape", 27}, {"Up", 0}, {"F1", 0}, {"Return", 13}, {"shift+q", 81}};
+    for (const auto& [name, code] : keys) {
+        SCOPED_TRACE(name);
+        fs::remove(dir_ + "/status");
+        start("");
+        const std::string faults = pictureShown();
+        if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << GetParam().program << ": " << faults;
+        ASSERT_EQ(faults, "");
+        key(name);
+        EXPECT_EQ(status(20s), code);
+        terminal_.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalKeys, ::testing::Values(plainXterm, kittyTerminal),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

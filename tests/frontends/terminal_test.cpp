@@ -166,7 +166,7 @@ TEST_F(TerminalTest, AKeyCutsATimedWaitShort) {
 }
 
 TEST_F(TerminalTest, HelpIsPrintedWithoutTakingOverTheTerminal) {
-    start("?");
+    start("\\?");  // escaped: a file of one character in the working folder would match it
     EXPECT_EQ(status(), 0);
     expectTerminalRestored();
     EXPECT_NE(pane().find("/FAD - Fade in and out (VGA only)"), std::string::npos) << pane();
