@@ -20,6 +20,7 @@ namespace picshow {
     F(SDL_DestroyTexture)        \
     F(SDL_DestroyWindow)         \
     F(SDL_GetCurrentDisplayMode) \
+    F(SDL_GetCurrentVideoDriver) \
     F(SDL_GetDisplayUsableBounds) \
     F(SDL_GetError)              \
     F(SDL_GetRendererInfo)       \

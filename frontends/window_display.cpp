@@ -28,7 +28,7 @@ bool gpuPresent() {
 // SDL's video, set up for picshow's window. The hints have the normal
 // priority, so the SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
 // variables of the environment still choose.
-bool startVideo(const SdlLibrary& sdl) {
+bool startVideo(const SdlLibrary& sdl, std::string& error) {
     sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!gpuPresent()) {
@@ -36,7 +36,22 @@ bool startVideo(const SdlLibrary& sdl) {
         // Else the window is made for OpenGL, which loads Mesa all the same.
         sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    return sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl.SDL_GetError();
+        return false;
+    }
+    // Where X11 or Wayland cannot be reached, SDL goes on to drivers that
+    // show nothing (KMS/DRM off a console, offscreen): no window anyone
+    // sees, and no key could come. A driver the user chose is taken as it is.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = sdl.SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if ((!chosen || !*chosen) && name != "x11" && name != "wayland") {
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no X11 or Wayland display could be reached (SDL found only its " + name + " driver)";
+        return false;
+    }
+    return true;
 }
 
 class WindowDisplay final : public Display {
@@ -51,8 +66,9 @@ public:
     }
 
     bool open(const std::string& title, std::string& error) {
-        if (!startVideo(sdl_)) {
-            error = std::string("cannot open a window: ") + sdl_.SDL_GetError();
+        std::string why;
+        if (!startVideo(sdl_, why)) {
+            error = "cannot open a window: " + why;
             return false;
         }
         const auto [width, height] = initialSize();
@@ -183,7 +199,7 @@ bool windowAvailable() {
     std::string error;
     const SdlLibrary* sdl = sdlLibrary(error);
     // Left initialised: the window opens on it.
-    return sdl && startVideo(*sdl);
+    return sdl && startVideo(*sdl, error);
 }
 
 std::unique_ptr<Display> openWindow(const std::string& title, std::string& error) {

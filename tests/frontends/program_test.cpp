@@ -179,6 +179,17 @@ TEST_F(ProgramTest, AWindowWithoutAGraphicalDisplayIsAnErrorNotAHang) {
     EXPECT_NE(run.err.find("window"), std::string::npos) << run.err;
 }
 
+// A DISPLAY that no X server answers: SDL would settle for a driver that
+// shows nothing; picshow says so instead of reporting a shown picture.
+TEST_F(ProgramTest, AWindowOnADisplayNoServerAnswersIsAnError) {
+    const Result run = runProgram({"env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "DISPLAY=:999",
+                                   picshowPath(), "--display=window", "/W00"},
+                                  {}, std::chrono::seconds(30));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("picshow: cannot open a window: no X11 or Wayland display"), std::string::npos) << run.err;
+}
+
 TEST_F(ProgramTest, TheTerminalDisplayNeedsATerminal) {
     const Result run = picshow({"--display=terminal"});  // standard output is a pipe here
     EXPECT_EQ(run.status, 2);
