@@ -19,16 +19,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Bands and noise, like a scanned picture: about half the rows code well.
-picture::Picture benchPicture()
-{
+picture::Picture benchPicture() {
     picture::Picture p;
     p.width = 640;
     p.height = 480;
     p.bitsPerPixel = 8;
     p.compression = 2;
     std::mt19937 random(42);
-    for (auto& byte : p.palette)
-        byte = uint8_t(random());
+    for (auto& byte : p.palette) byte = uint8_t(random());
     p.pixels.resize(640u * 480u);
     for (unsigned y = 0; y < 480; ++y)
         for (unsigned x = 0; x < 640; ++x)
@@ -36,16 +34,14 @@ picture::Picture benchPicture()
     return p;
 }
 
-const std::vector<uint8_t>& benchFile()
-{
+const std::vector<uint8_t>& benchFile() {
     static const std::vector<uint8_t> file = picture::buildFile(benchPicture());
     return file;
 }
 
 // A plain run-length decode of the picture's raster into a flat buffer of
 // its rows, nothing between the decoder and memory: seconds per decode.
-double plainDecodeSeconds()
-{
+double plainDecodeSeconds() {
     const auto& file = benchFile();
     constexpr std::size_t exeHeaderBytes = 64;
     const uint8_t* const raster = file.data() + exeHeaderBytes + rasterStart;
@@ -60,13 +56,11 @@ double plainDecodeSeconds()
             uint8_t value = *in++;
             std::size_t count = 1;
             if ((value & 0xC0) == 0xC0) {
-                if (in == end)
-                    break;
+                if (in == end) break;
                 count = value & 0x3F;
                 value = *in++;
             }
-            for (; count != 0 && out < screen.size(); --count)
-                screen[out++] = value;
+            for (; count != 0 && out < screen.size(); --count) screen[out++] = value;
         }
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
@@ -77,8 +71,7 @@ double plainDecodeSeconds()
 // Host time of the row loop: from post code 6 to post code 7.
 class RowLoopTimer : public emu::HostHooks {
 public:
-    void postCode(uint8_t code, emu::Machine& machine) override
-    {
+    void postCode(uint8_t code, emu::Machine& machine) override {
         if (code == 6) {
             start = Clock::now();
             emulatedStart = machine.now();
@@ -94,8 +87,7 @@ public:
 
 // A plain copy of `bytes` bytes from the image into the window at A000h, in
 // rows of `rowBytes`, the way a raw row is stored.
-double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes)
-{
+double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes) {
     machine.makeActive();
     // The viewer has gone back to text mode: its graphics mode again (the
     // super VGA kinds' codes are their BIOS modes), without the clear.
@@ -110,8 +102,7 @@ double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void drawPicture(benchmark::State& state, const char* machineName, const char* tail)
-{
+void drawPicture(benchmark::State& state, const char* machineName, const char* tail) {
     double drawing = 0, copying = 0, plainDecoding = 0, emulated = 0;
     uint32_t decoded = 0;
     for (auto _ : state) {

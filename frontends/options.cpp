@@ -115,38 +115,38 @@ bool parseDisplay(std::string_view value, Options& options, std::string& error) 
 bool takeOption(int code, std::string_view value, std::span<const std::string_view> machines, Options& options,
                 std::string& error) {
     switch (code) {
-    case 'h':
-        options.help = true;
-        return true;
-    case version:
-        options.version = true;
-        return true;
-    case picture:
-        if (value.empty()) {
-            error = "--picture needs a file name";
-            return false;
+        case 'h':
+            options.help = true;
+            return true;
+        case version:
+            options.version = true;
+            return true;
+        case picture:
+            if (value.empty()) {
+                error = "--picture needs a file name";
+                return false;
+            }
+            options.picture = std::string(value);
+            return true;
+        case machine:
+            if (std::find(machines.begin(), machines.end(), value) == machines.end()) {
+                error = "unknown machine '" + std::string(value) + "'; the machines are: " + joinNames(machines);
+                return false;
+            }
+            options.machine = std::string(value);
+            return true;
+        case display:
+            return parseDisplay(value, options, error);
+        case keys: {
+            auto list = parseKeyList(value, error);
+            if (!list) return false;
+            options.keys = std::move(*list);
+            return true;
         }
-        options.picture = std::string(value);
-        return true;
-    case machine:
-        if (std::find(machines.begin(), machines.end(), value) == machines.end()) {
-            error = "unknown machine '" + std::string(value) + "'; the machines are: " + joinNames(machines);
-            return false;
-        }
-        options.machine = std::string(value);
-        return true;
-    case display:
-        return parseDisplay(value, options, error);
-    case keys: {
-        auto list = parseKeyList(value, error);
-        if (!list) return false;
-        options.keys = std::move(*list);
-        return true;
-    }
-    case format:
-        return lookUp(formatNames, "format", value, options.format, error);
-    case colors:
-        return lookUp(colourNames, "colour mode", value, options.colours, error);
+        case format:
+            return lookUp(formatNames, "format", value, options.format, error);
+        case colors:
+            return lookUp(colourNames, "colour mode", value, options.colours, error);
     }
     return false;
 }
@@ -231,12 +231,16 @@ std::string usageText(std::string_view programName, std::span<const std::string_
         "come first; they end at the first argument that is not one (a DOS switch begins\n"
         "with /) or at a lone \"--\". The rest form the DOS command line that the viewer\n"
         "reads its switches from (/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI /TNG /VER /DIS\n"
-        "/Wnn /KEY /FAD and ?; \"" + program + " ?\" lists them).\n"
+        "/Wnn /KEY /FAD and ?; \"" +
+        program +
+        " ?\" lists them).\n"
         "\n"
         "      --picture=FILE  show FILE, a self-displaying picture (a DOS picshow file will\n"
         "                      do); default: the picture carried by this program\n"
         "      --machine=NAME  the emulated display hardware, default vga; one of:\n"
-        "                      " + joinNames(machines) + "\n"
+        "                      " +
+        joinNames(machines) +
+        "\n"
         "      --display=KIND  auto (default): a window when a graphical display is\n"
         "                      reachable (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set),\n"
         "                      else the terminal when standard output is one, else none;\n"
@@ -247,11 +251,15 @@ std::string usageText(std::string_view programName, std::span<const std::string_
         "                      commas: a single character stands for itself; names: enter,\n"
         "                      esc, space, tab, backspace, comma, f1 to f12, up, down, left,\n"
         "                      right, home, end, pgup, pgdn, ins, del\n"
-        "      --format=FORMAT how the terminal draws: " + listNames(formatNames) + ";\n"
+        "      --format=FORMAT how the terminal draws: " +
+        listNames(formatNames) +
+        ";\n"
         "                      auto (default): kitty, iTerm2 or sixel graphics when the\n"
         "                      environment names a terminal that has them and the terminal\n"
         "                      confirms it when asked, else symbols\n"
-        "      --colors=MODE   the colours of the symbols: " + listNames(colourNames) + ";\n"
+        "      --colors=MODE   the colours of the symbols: " +
+        listNames(colourNames) +
+        ";\n"
         "                      auto (default): full where COLORTERM or the terminal's\n"
         "                      description says so, else as many as the description gives\n"
         "  -h, --help          show this text and exit\n"

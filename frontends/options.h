@@ -25,13 +25,13 @@ struct Options {
     std::optional<std::string> picture;  // --picture=FILE
     std::string machine = "vga";         // --machine=NAME
     DisplayKind display = DisplayKind::automatic;
-    std::string pngPath;                 // --display=png:PATH
-    std::vector<BiosKey> keys;           // --keys=LIST
+    std::string pngPath;                                   // --display=png:PATH
+    std::vector<BiosKey> keys;                             // --keys=LIST
     TerminalFormat format = TerminalFormat::automatic;     // --format=FORMAT
     TerminalColours colours = TerminalColours::automatic;  // --colors=MODE
     bool help = false;
     bool version = false;
-    std::string commandTail;             // as DOS keeps it: one blank, then the arguments joined by blanks
+    std::string commandTail;  // as DOS keeps it: one blank, then the arguments joined by blanks
 };
 
 struct ParsedOptions {

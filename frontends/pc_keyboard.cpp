@@ -176,8 +176,7 @@ std::optional<BiosKey> keystrokeForCharacter(uint8_t character) {
     if (character == 0) return pcKeystroke(0x03, {.ctrl = true});  // Ctrl-@
     for (BiosKey PcKey::*column : {&PcKey::plain, &PcKey::shift, &PcKey::ctrl})
         for (const PcKey& key : pcKeys)
-            if (!key.keypad && (key.*column).scanCode != 0 && (key.*column).character == character)
-                return key.*column;
+            if (!key.keypad && (key.*column).scanCode != 0 && (key.*column).character == character) return key.*column;
     return std::nullopt;
 }
 

@@ -42,7 +42,7 @@ private:
 // be too long without reading it all.
 std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_t limit, std::string& error) {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status{};
+    struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0) {
         error = path + ": " + std::strerror(errno);
         return std::nullopt;
@@ -90,8 +90,7 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
     const std::size_t headerBytes = std::size_t(word(bytes, 8)) * 16;
     const long long declared = (long long)(pages * 512) - (lastPage ? 512 - (long long)lastPage : 0);
     const std::size_t fileBytes = declared < 0 ? bytes.size() : std::min(std::size_t(declared), bytes.size());
-    if (headerBytes < 0x1C || headerBytes > fileBytes ||
-        word(bytes, 0x18) + 4u * word(bytes, 6) > bytes.size())
+    if (headerBytes < 0x1C || headerBytes > fileBytes || word(bytes, 0x18) + 4u * word(bytes, 6) > bytes.size())
         return "damaged executable header (sizes or relocations outside the file)";
     if (fileBytes - headerBytes > loadRoom) return tooLarge(fileBytes - headerBytes);
     return std::nullopt;
@@ -113,15 +112,16 @@ std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std
 
 std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std::string& error) {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status{};
+    struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const auto size = std::size_t(status.st_size);
     if (size < trailerBytes) return std::nullopt;
     uint8_t trailer[trailerBytes];
-    if (pread(file.get(), trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes)) return std::nullopt;
+    if (pread(file.get(), trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes))
+        return std::nullopt;
     if (std::memcmp(trailer + 4, trailerMagic, 8) != 0) return std::nullopt;
-    const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
-                               std::size_t(trailer[2]) << 16 | std::size_t(trailer[3]) << 24;
+    const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 | std::size_t(trailer[2]) << 16 |
+                               std::size_t(trailer[3]) << 24;
     if (length > size - trailerBytes) {
         error = path + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
         return std::nullopt;

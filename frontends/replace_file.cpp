@@ -31,7 +31,7 @@ std::string nameOf(const std::string& path) {
 // when it names nothing (yet). False with errno set on a loop or a read error.
 bool followLinks(std::string& path) {
     for (int links = 0; links <= maximumLinks; ++links) {
-        struct stat status{};
+        struct stat status {};
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
         std::vector<char> target(std::size_t(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
         const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
@@ -70,7 +70,7 @@ mode_t newFileMode(const struct stat* old) {
 class FileSizeSignalIgnored {
 public:
     FileSizeSignalIgnored() {
-        struct sigaction ignore{};
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGXFSZ, &ignore, &saved_);
@@ -80,7 +80,7 @@ public:
     FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
 private:
-    struct sigaction saved_{};
+    struct sigaction saved_ {};
 };
 
 }  // namespace
@@ -92,7 +92,7 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
     };
     std::string target = path;
     if (!followLinks(target)) return fail(std::strerror(errno));
-    struct stat old{};
+    struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return fail("is a directory");
     if (exists && !S_ISREG(old.st_mode)) return fail("not a regular file (a device, FIFO or socket is not replaced)");

@@ -22,11 +22,11 @@ Loaded load() {
         loaded.error = dlerror();
         return loaded;
     }
-#define PICSHOW_SDL_LOOKUP(name)                                                                 \
-    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));           \
-    if (!loaded.functions.name) {                                                                \
-        loaded.error = std::string(libraryName) + " has no " #name;                              \
-        return loaded;                                                                           \
+#define PICSHOW_SDL_LOOKUP(name)                                                       \
+    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!loaded.functions.name) {                                                      \
+        loaded.error = std::string(libraryName) + " has no " #name;                    \
+        return loaded;                                                                 \
     }
     PICSHOW_SDL_FUNCTIONS(PICSHOW_SDL_LOOKUP)
 #undef PICSHOW_SDL_LOOKUP

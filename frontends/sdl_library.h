@@ -12,32 +12,32 @@
 namespace picshow {
 
 // One entry a line: every SDL function the window calls.
-#define PICSHOW_SDL_FUNCTIONS(F) \
-    F(SDL_CreateRenderer)        \
-    F(SDL_CreateTexture)         \
-    F(SDL_CreateWindow)          \
-    F(SDL_DestroyRenderer)       \
-    F(SDL_DestroyTexture)        \
-    F(SDL_DestroyWindow)         \
-    F(SDL_GetCurrentDisplayMode) \
-    F(SDL_GetCurrentVideoDriver) \
+#define PICSHOW_SDL_FUNCTIONS(F)  \
+    F(SDL_CreateRenderer)         \
+    F(SDL_CreateTexture)          \
+    F(SDL_CreateWindow)           \
+    F(SDL_DestroyRenderer)        \
+    F(SDL_DestroyTexture)         \
+    F(SDL_DestroyWindow)          \
+    F(SDL_GetCurrentDisplayMode)  \
+    F(SDL_GetCurrentVideoDriver)  \
     F(SDL_GetDisplayUsableBounds) \
-    F(SDL_GetError)              \
-    F(SDL_GetRendererInfo)       \
-    F(SDL_GetRendererOutputSize) \
-    F(SDL_HideWindow)            \
-    F(SDL_InitSubSystem)         \
-    F(SDL_PollEvent)             \
-    F(SDL_PumpEvents)            \
-    F(SDL_QuitSubSystem)         \
-    F(SDL_RaiseWindow)           \
-    F(SDL_RenderClear)           \
-    F(SDL_RenderCopy)            \
-    F(SDL_RenderPresent)         \
-    F(SDL_SetHint)               \
-    F(SDL_SetRenderDrawColor)    \
-    F(SDL_ShowWindow)            \
-    F(SDL_UpdateTexture)         \
+    F(SDL_GetError)               \
+    F(SDL_GetRendererInfo)        \
+    F(SDL_GetRendererOutputSize)  \
+    F(SDL_HideWindow)             \
+    F(SDL_InitSubSystem)          \
+    F(SDL_PollEvent)              \
+    F(SDL_PumpEvents)             \
+    F(SDL_QuitSubSystem)          \
+    F(SDL_RaiseWindow)            \
+    F(SDL_RenderClear)            \
+    F(SDL_RenderCopy)             \
+    F(SDL_RenderPresent)          \
+    F(SDL_SetHint)                \
+    F(SDL_SetRenderDrawColor)     \
+    F(SDL_ShowWindow)             \
+    F(SDL_UpdateTexture)          \
     F(SDL_WaitEventTimeout)
 
 struct SdlLibrary {

@@ -72,7 +72,7 @@ private:
     bool failed_ = false;
     bool captured_ = false;
     bool closedSeen_ = false;
-    bool inWait_ = false;                          // between the post codes of the wait and the step after it
+    bool inWait_ = false;  // between the post codes of the wait and the step after it
     Clock::time_point waitBegan_{};
     std::optional<Clock::time_point> ctrlCTyped_;  // a Ctrl-C keystroke not yet read by the viewer
 };

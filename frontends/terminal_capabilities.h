@@ -18,7 +18,8 @@ namespace picshow {
 class Environment {
 public:
     static Environment current();
-    explicit Environment(std::map<std::string, std::string, std::less<>> variables) : variables_(std::move(variables)) {}
+    explicit Environment(std::map<std::string, std::string, std::less<>> variables)
+        : variables_(std::move(variables)) {}
     // The value, empty when unset.
     std::string get(std::string_view name) const;
 

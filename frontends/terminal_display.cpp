@@ -122,7 +122,9 @@ public:
         : input_(input),
           ownsInput_(ownsInput),
           raw_(input, STDOUT_FILENO,
-               {.signalKeys = false, .blockingRead = false, .enterSequence = term::alternateScreen,
+               {.signalKeys = false,
+                .blockingRead = false,
+                .enterSequence = term::alternateScreen,
                 .leaveSequence = term::mainScreen}) {
         const Environment environment = Environment::current();
         termInfo_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
@@ -176,7 +178,8 @@ public:
         }
         const std::size_t bytes = draw(frame, true);
         const auto took = Clock::now() - now;
-        const auto drain = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bytes) / bytesPerSecond));
+        const auto drain =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bytes) / bytesPerSecond));
         nextDraw_ = Clock::now() + std::max<Clock::duration>({fastestRedraw, took, drain});
         last_ = frame;
         pendingFrame_.reset();

@@ -9,17 +9,17 @@ using host::terminal::KeyEvent;
 
 std::optional<BiosKey> biosKey(const KeyEvent& event) {
     switch (event.kind) {
-    case KeyEvent::Kind::character:
-        // LF is Enter where the terminal translates CR.
-        if (event.byte == 0x0A) return pcKeystroke(scan::enter, {});
-        return keystrokeForCharacter(event.byte);
-    case KeyEvent::Kind::altCharacter: {
-        const auto plain = keystrokeForCharacter(event.byte);
-        if (!plain) return std::nullopt;
-        return pcKeystroke(plain->scanCode, {.alt = true});
-    }
-    case KeyEvent::Kind::key:
-        break;
+        case KeyEvent::Kind::character:
+            // LF is Enter where the terminal translates CR.
+            if (event.byte == 0x0A) return pcKeystroke(scan::enter, {});
+            return keystrokeForCharacter(event.byte);
+        case KeyEvent::Kind::altCharacter: {
+            const auto plain = keystrokeForCharacter(event.byte);
+            if (!plain) return std::nullopt;
+            return pcKeystroke(plain->scanCode, {.alt = true});
+        }
+        case KeyEvent::Kind::key:
+            break;
     }
     return pcKeystroke(event.make,
                        {.shift = event.modifiers.shift, .ctrl = event.modifiers.ctrl, .alt = event.modifiers.alt});

@@ -90,8 +90,8 @@ public:
         if (!texture_ || frame.width != textureWidth_ || frame.height != textureHeight_) {
             if (texture_) sdl_.SDL_DestroyTexture(texture_);
             // RGB888 is 0x00RRGGBB per pixel, the frame's own layout.
-            texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                         frame.height);
+            texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                              frame.width, frame.height);
             textureWidth_ = frame.width;
             textureHeight_ = frame.height;
         }
@@ -155,20 +155,21 @@ private:
 
     void handle(const SDL_Event& event, std::vector<BiosKey>& keys) {
         switch (event.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-            if (shown_ && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-                redraw();
-            break;
-        case SDL_KEYDOWN:
-            if (const auto key = biosKeyFromSdl(event.key.keysym.scancode, event.key.keysym.mod)) keys.push_back(*key);
-            break;
-        default:
-            break;
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                if (shown_ && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                    redraw();
+                break;
+            case SDL_KEYDOWN:
+                if (const auto key = biosKeyFromSdl(event.key.keysym.scancode, event.key.keysym.mod))
+                    keys.push_back(*key);
+                break;
+            default:
+                break;
         }
     }
 

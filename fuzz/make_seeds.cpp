@@ -25,15 +25,13 @@ namespace {
 
 fs::path root;
 
-void put(const std::string& target, const std::string& name, const Bytes& bytes)
-{
+void put(const std::string& target, const std::string& name, const Bytes& bytes) {
     fs::create_directories(root / target);
     std::ofstream out(root / target / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes cat(Bytes a, const Bytes& b)
-{
+Bytes cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -51,16 +49,14 @@ const Geometry pictures[] = {
     {64, 8, 4, 0},  {64, 8, 1, 2},  {720, 2, 1, 2}, {48, 6, 2, 2},  {48, 6, 3, 2},
 };
 
-picture::Picture makePicture(const Geometry& g, uint32_t seed)
-{
+picture::Picture makePicture(const Geometry& g, uint32_t seed) {
     picture::Picture p;
     p.width = g.width;
     p.height = g.height;
     p.bitsPerPixel = g.bits;
     p.compression = g.compression;
     std::mt19937 random(seed);
-    for (auto& byte : p.palette)
-        byte = uint8_t(random());
+    for (auto& byte : p.palette) byte = uint8_t(random());
     const uint32_t mask = (1u << (g.bits > 4 ? 8 : g.bits)) - 1;
     p.pixels.resize(std::size_t(g.width) * g.height);
     for (std::size_t i = 0; i < p.pixels.size(); ++i)
@@ -70,8 +66,7 @@ picture::Picture makePicture(const Geometry& g, uint32_t seed)
 
 // A ZSoft PCX of version 5: header, scan lines coded plane by plane, and
 // the 256-colour palette behind them for 8-bit pictures.
-Bytes pcxFile(uint16_t width, uint16_t height, uint8_t bits, uint8_t planes, bool coded, uint32_t seed)
-{
+Bytes pcxFile(uint16_t width, uint16_t height, uint8_t bits, uint8_t planes, bool coded, uint32_t seed) {
     const uint16_t bytesPerLine = uint16_t(((width * bits + 15) / 16) * 2);
     Bytes header(128, 0);
     header[0] = 10;  // ZSoft
@@ -84,8 +79,7 @@ Bytes pcxFile(uint16_t width, uint16_t height, uint8_t bits, uint8_t planes, boo
     header[11] = uint8_t((height - 1) >> 8);
     header[12] = header[14] = 72;
     std::mt19937 random(seed);
-    for (int i = 16; i < 64; ++i)
-        header[i] = uint8_t(random());
+    for (int i = 16; i < 64; ++i) header[i] = uint8_t(random());
     header[65] = planes;
     header[66] = uint8_t(bytesPerLine);
     header[67] = uint8_t(bytesPerLine >> 8);
@@ -100,14 +94,12 @@ Bytes pcxFile(uint16_t width, uint16_t height, uint8_t bits, uint8_t planes, boo
         }
     if (bits == 8 && planes == 1) {
         file.push_back(0x0C);
-        for (int i = 0; i < 768; ++i)
-            file.push_back(uint8_t(random()));
+        for (int i = 0; i < 768; ++i) file.push_back(uint8_t(random()));
     }
     return file;
 }
 
-Bytes ppmFile(unsigned width, unsigned height, unsigned colours)
-{
+Bytes ppmFile(unsigned width, unsigned height, unsigned colours) {
     const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     Bytes file(head.begin(), head.end());
     for (unsigned i = 0; i < width * height; ++i) {
@@ -118,8 +110,7 @@ Bytes ppmFile(unsigned width, unsigned height, unsigned colours)
 }
 
 // A stored ZIP of the named files (a name ending in "/" is a folder).
-Bytes zipFile(const std::vector<std::pair<std::string, std::string>>& entries)
-{
+Bytes zipFile(const std::vector<std::pair<std::string, std::string>>& entries) {
     Bytes out(1 << 16);
     std::size_t used = 0;
     archive* a = archive_write_new();
@@ -134,8 +125,7 @@ Bytes zipFile(const std::vector<std::pair<std::string, std::string>>& entries)
         archive_entry_set_perm(e, folder ? 0755 : 0644);
         archive_entry_set_size(e, folder ? 0 : la_int64_t(data.size()));
         archive_write_header(a, e);
-        if (!folder)
-            archive_write_data(a, data.data(), data.size());
+        if (!folder) archive_write_data(a, data.data(), data.size());
         archive_entry_free(e);
     }
     archive_write_close(a);
@@ -144,14 +134,12 @@ Bytes zipFile(const std::vector<std::pair<std::string, std::string>>& entries)
     return out;
 }
 
-Bytes readFile(const fs::path& path)
-{
+Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void pictureSeeds()
-{
+void pictureSeeds() {
     int n = 0;
     for (const Geometry& g : pictures) {
         const Bytes compact = fuzzing::compactPicture(picture::buildFile(makePicture(g, uint32_t(n + 1))));
@@ -161,7 +149,8 @@ void pictureSeeds()
         const uint8_t machine = uint8_t(n);
         const uint16_t masks[] = {0, 0x4800, 0x4200, uint16_t((1u << (n % 9)) | 0x4000)};
         for (int m = 0; m < 4; ++m) {
-            const Bytes control{uint8_t(machine + m), uint8_t(masks[m]), uint8_t(masks[m] >> 8), uint8_t(m == 0 ? 0x80 : 1)};
+            const Bytes control{uint8_t(machine + m), uint8_t(masks[m]), uint8_t(masks[m] >> 8),
+                                uint8_t(m == 0 ? 0x80 : 1)};
             put("viewer", "picture-" + std::to_string(n) + "-" + std::to_string(m), cat(control, compact));
         }
         ++n;
@@ -172,15 +161,15 @@ void pictureSeeds()
         put("viewer", "machine-" + std::to_string(machine), cat({machine, 0x00, 0x40, 0x00}, compact));
 }
 
-void pcxSeeds()
-{
+void pcxSeeds() {
     struct Kind {
         const char* name;
         uint8_t bits, planes;
         bool coded;
     };
-    const Kind kinds[] = {{"8bit", 8, 1, true}, {"8bit-raw", 8, 1, false}, {"1bit", 1, 1, true}, {"4planes", 1, 4, true},
-                          {"3planes", 1, 3, true}, {"2bit", 2, 1, true}, {"4bit", 4, 1, true}, {"24bit", 8, 3, true}};
+    const Kind kinds[] = {{"8bit", 8, 1, true},    {"8bit-raw", 8, 1, false}, {"1bit", 1, 1, true},
+                          {"4planes", 1, 4, true}, {"3planes", 1, 3, true},   {"2bit", 2, 1, true},
+                          {"4bit", 4, 1, true},    {"24bit", 8, 3, true}};
     int n = 0;
     for (const Kind& k : kinds) {
         const Bytes pcx = pcxFile(uint16_t(21 + n), uint16_t(5 + n), k.bits, k.planes, k.coded, uint32_t(n));
@@ -195,17 +184,16 @@ void pcxSeeds()
     put("mkpicshow", "picture", cat({0x00, 0x00, 7}, picture::buildFile(makePicture({40, 12, 8, 2}, 3))));
 }
 
-void installerSeeds()
-{
+void installerSeeds() {
     // Drives A and C, room on C, a README of a few pages; the sessions of
     // the dialogue's tests.
     std::string readme;
-    for (int line = 0; line < 60; ++line)
-        readme += "Line " + std::to_string(line) + " of the README\twith a tab\r\n";
+    for (int line = 0; line < 60; ++line) readme += "Line " + std::to_string(line) + " of the README\twith a tab\r\n";
     readme += std::string(100, 'x') + "\x1A" + "after the end";
     const std::string sessions[] = {
-        "nnnynnc\ry", "nynynyc\ry", "y x nnynn\x1b", "nyyyyy\x1b", "nnnynnc\\\ry",
-        "nyynnnc\b\b\b\b\b\b\b\b\bgames\\\ry", "nnnynnc\rny", "ynnnnc\ry", "n\0\x48y\0\x50nnnnc\ry",
+        "nnnynnc\ry",  "nynynyc\ry",   "y x nnynn\x1b",
+        "nyyyyy\x1b",  "nnnynnc\\\ry", "nyynnnc\b\b\b\b\b\b\b\b\bgames\\\ry",
+        "nnnynnc\rny", "ynnnnc\ry",    "n\0\x48y\0\x50nnnnc\ry",
     };
     int n = 0;
     for (const std::string& keys : sessions) {
@@ -216,8 +204,7 @@ void installerSeeds()
     }
 }
 
-void moduleSeeds(const fs::path& stubPath)
-{
+void moduleSeeds(const fs::path& stubPath) {
     const Bytes stub = stubPath.empty() ? Bytes{} : readFile(stubPath);
     const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
         {{"QIRAPLAY.EXE", "MZ player"}, {"QIRAPLAY.CFG", "[sound]\r\ncard=adlib\r\n"}},
@@ -229,8 +216,7 @@ void moduleSeeds(const fs::path& stubPath)
         const Bytes zip = zipFile(entries);
         for (const char* target : {"qiracmd_module", "module_stub"}) {
             put(target, "zip-" + std::to_string(n), zip);
-            if (!stub.empty())
-                put(target, "module-" + std::to_string(n), cat(stub, zip));
+            if (!stub.empty()) put(target, "module-" + std::to_string(n), cat(stub, zip));
         }
         ++n;
     }
@@ -238,8 +224,7 @@ void moduleSeeds(const fs::path& stubPath)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER [MODULE.STB]\n");
         return 2;

@@ -24,7 +24,8 @@
 namespace {
 
 constexpr const char* bitsOptions[] = {nullptr, "--bits=1", "--bits=2", "--bits=3", "--bits=4", "--bits=8"};
-constexpr const char* adapterOptions[] = {nullptr, "--for=vga", "--for=svga", "--for=ega", "--for=cga", "--for=hercules"};
+constexpr const char* adapterOptions[] = {nullptr,     "--for=vga", "--for=svga",
+                                          "--for=ega", "--for=cga", "--for=hercules"};
 // --resize=fit is left out: it enlarges every small picture to a whole
 // screen, and the fuzzer's time would go into resampling 640 by 480 pixels.
 constexpr const char* resizeOptions[] = {nullptr, "--resize=none", "--resize=shrink"};
@@ -35,8 +36,7 @@ constexpr const char* extensions[] = {"", ".png", ".tga", ".pcx", ".bmp", ".gif"
 
 // The image library's limits for the fuzzer's small pictures: anything
 // larger is refused by the library, in its own words, before it allocates.
-void limitImageLibrary()
-{
+void limitImageLibrary() {
     Magick::ResourceLimits::width(2048);
     Magick::ResourceLimits::height(2048);
     Magick::ResourceLimits::area(4 * 1024 * 1024);
@@ -45,42 +45,39 @@ void limitImageLibrary()
     Magick::ResourceLimits::thread(1);
 }
 
-std::filesystem::path scratchFolder()
-{
+std::filesystem::path scratchFolder() {
     // Made once and left to live to the end; removed at exit.
     static const std::filesystem::path* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "mkpicshow-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
+        if (!::mkdtemp(pattern.data())) std::abort();
         auto* made = new std::filesystem::path(pattern);
-        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(*folder, ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+        });
         return made;
     }();
     return *folder;
 }
 
 template <std::size_t N>
-void choose(std::vector<std::string>& args, const char* const (&table)[N], unsigned pick)
-{
-    if (const char* option = table[pick % N])
-        args.push_back(option);
+void choose(std::vector<std::string>& args, const char* const (&table)[N], unsigned pick) {
+    if (const char* option = table[pick % N]) args.push_back(option);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     mkpicshow::initialiseImageLibrary((*argv)[0]);
     limitImageLibrary();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
-    if (size < 3 || size > 65536)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 3 || size > 65536) return 0;
     const unsigned pick = data[0] | data[1] << 8;
-    const std::filesystem::path input = scratchFolder() / ("in" + std::string(extensions[data[2] % std::size(extensions)]));
+    const std::filesystem::path input =
+        scratchFolder() / ("in" + std::string(extensions[data[2] % std::size(extensions)]));
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 3), std::streamsize(size - 3));
@@ -95,20 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     std::string error;
     const auto options = mkpicshow::parseOptions(args, error);
-    if (!options)
-        return 0;
+    if (!options) return 0;
     const auto source = mkpicshow::readSource(options->input, error);
     std::filesystem::remove(input);
-    if (!source || std::size_t(source->image.width) * source->image.height > pixelLimit)
-        return 0;
+    if (!source || std::size_t(source->image.width) * source->image.height > pixelLimit) return 0;
     const auto made = mkpicshow::makePicture(*source, *options, error);
-    if (!made)
-        return 0;
+    if (!made) return 0;
     const std::vector<uint8_t> file = picture::buildFileWithRaster(made->picture, made->raster);
     // The read-back and the --dump image cost more than the conversion on a
     // whole screen: checked for pictures up to 320 by 200.
-    if (std::size_t(made->picture.width) * made->picture.height > 320 * 200)
-        return 0;
+    if (std::size_t(made->picture.width) * made->picture.height > 320 * 200) return 0;
     const auto back = picture::parseFile(file, error);
     if (!back) {
         std::fprintf(stderr, "mkpicshow made a file that does not read back: %s\n", error.c_str());

@@ -32,24 +32,20 @@ struct Drive {
 };
 Drive* drive = nullptr;
 
-[[noreturn]] void fault(const std::string& what)
-{
+[[noreturn]] void fault(const std::string& what) {
     std::fprintf(stderr, "module unpacker: %s\n", what.c_str());
     std::abort();
 }
 
-std::string upper(const char* path)
-{
+std::string upper(const char* path) {
     std::string text(path);
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return text;
 }
 
 // Every path the unpacker names lies inside the destination.
-std::string inside(const char* path)
-{
+std::string inside(const char* path) {
     const std::string name = upper(path);
     if (name.rfind(destination, 0) != 0 || name.size() == sizeof destination - 1)
         fault("a path outside the destination: " + name);
@@ -64,19 +60,15 @@ namespace moduleio {
 
 uint32_t archiveSize() { return drive->archiveSize; }
 
-bool readArchive(uint32_t offset, void* into, uint16_t count)
-{
-    if (offset > drive->archiveSize || count > drive->archiveSize - offset)
-        return false;
+bool readArchive(uint32_t offset, void* into, uint16_t count) {
+    if (offset > drive->archiveSize || count > drive->archiveSize - offset) return false;
     std::memcpy(into, drive->archive + offset, count);
     return true;
 }
 
-int16_t createFile(const char* path)
-{
+int16_t createFile(const char* path) {
     const std::string name = inside(path);
-    if (drive->directories.count(name))
-        return -1;
+    if (drive->directories.count(name)) return -1;
     auto& file = drive->files[name];
     drive->used -= uint32_t(file.size());
     file.clear();
@@ -84,13 +76,10 @@ int16_t createFile(const char* path)
     return drive->nextHandle++;
 }
 
-bool writeFile(int16_t handle, const void* from, uint16_t count)
-{
+bool writeFile(int16_t handle, const void* from, uint16_t count) {
     const auto open = drive->open.find(handle);
-    if (open == drive->open.end())
-        fault("a write to a handle that is not open");
-    if (drive->used + count > diskBytes)
-        return false;
+    if (open == drive->open.end()) fault("a write to a handle that is not open");
+    if (drive->used + count > diskBytes) return false;
     auto& file = drive->files[open->second];
     const auto* bytes = static_cast<const uint8_t*>(from);
     file.insert(file.end(), bytes, bytes + count);
@@ -98,49 +87,39 @@ bool writeFile(int16_t handle, const void* from, uint16_t count)
     return true;
 }
 
-bool closeFile(int16_t handle)
-{
-    if (drive->open.erase(handle) == 0)
-        fault("a close of a handle that is not open");
+bool closeFile(int16_t handle) {
+    if (drive->open.erase(handle) == 0) fault("a close of a handle that is not open");
     return true;
 }
 
-void deleteFile(const char* path)
-{
+void deleteFile(const char* path) {
     const auto file = drive->files.find(inside(path));
-    if (file == drive->files.end())
-        return;
+    if (file == drive->files.end()) return;
     drive->used -= uint32_t(file->second.size());
     drive->files.erase(file);
 }
 
-bool renameFile(const char* from, const char* to)
-{
+bool renameFile(const char* from, const char* to) {
     const std::string source = inside(from), target = inside(to);
-    if (drive->files.count(target) || drive->directories.count(target) || !drive->files.count(source))
-        return false;
+    if (drive->files.count(target) || drive->directories.count(target) || !drive->files.count(source)) return false;
     drive->files[target] = std::move(drive->files[source]);
     drive->files.erase(source);
     return true;
 }
 
-bool makeDirectory(const char* path, bool& made)
-{
+bool makeDirectory(const char* path, bool& made) {
     const std::string name = upper(path);
     made = false;
-    if (name + "\\" == destination)
-        return true;  // the destination itself is there
+    if (name + "\\" == destination) return true;  // the destination itself is there
     inside(path);
-    if (drive->files.count(name))
-        return false;
+    if (drive->files.count(name)) return false;
     made = drive->directories.insert(name).second;
     return true;
 }
 
 void removeDirectory(const char* path) { drive->directories.erase(inside(path)); }
 
-bool freeSpace(uint32_t& freeBytes, uint32_t& cluster)
-{
+bool freeSpace(uint32_t& freeBytes, uint32_t& cluster) {
     freeBytes = diskBytes - drive->used;
     cluster = clusterBytes;
     return true;
@@ -150,8 +129,7 @@ void extracting(const char*) {}
 
 }  // namespace moduleio
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Drive here;
     here.archive = data;
     here.archiveSize = uint32_t(size);
@@ -159,10 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unpack::Fault result = unpack::unpackArchive(destination);
     char text[128];
     unpack::describe(result, text, sizeof text);
-    if (std::strlen(text) >= sizeof text)
-        fault("a description past its room");
-    if (!here.open.empty())
-        fault("a file left open");
+    if (std::strlen(text) >= sizeof text) fault("a description past its room");
+    if (!here.open.empty()) fault("a file left open");
     if (result != unpack::Fault::none && (!here.files.empty() || !here.directories.empty()))
         fault(std::string("a failed run left files behind: ") + text);
     drive = nullptr;

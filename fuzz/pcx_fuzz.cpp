@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes{data, size};
-    if (!mkpicshow::looksLikePcx(bytes))
-        return 0;
+    if (!mkpicshow::looksLikePcx(bytes)) return 0;
     std::string error;
     const auto pcx = mkpicshow::parsePcx(bytes, error);
-    if (!pcx)
-        return 0;
+    if (!pcx) return 0;
     const auto image = mkpicshow::decodePcx(*pcx, error);
     if (image && image->rgb.size() != std::size_t(image->width) * image->height * 3)
         std::abort();  // the decoded picture must be whole

@@ -16,19 +16,15 @@ namespace fuzzing {
 constexpr std::size_t gapStart = picture::headerBytes + picture::paletteOffset + 768;  // file offset
 constexpr std::size_t gapEnd = picture::headerBytes + picture::rasterStart;
 
-inline std::vector<uint8_t> expandPicture(std::span<const uint8_t> compact)
-{
+inline std::vector<uint8_t> expandPicture(std::span<const uint8_t> compact) {
     std::vector<uint8_t> file(compact.begin(), compact.end());
-    if (file.size() >= gapStart)
-        file.insert(file.begin() + gapStart, gapEnd - gapStart, 0);
+    if (file.size() >= gapStart) file.insert(file.begin() + gapStart, gapEnd - gapStart, 0);
     return file;
 }
 
-inline std::vector<uint8_t> compactPicture(std::span<const uint8_t> file)
-{
+inline std::vector<uint8_t> compactPicture(std::span<const uint8_t> file) {
     std::vector<uint8_t> compact(file.begin(), file.end());
-    if (compact.size() >= gapEnd)
-        compact.erase(compact.begin() + gapStart, compact.begin() + gapEnd);
+    if (compact.size() >= gapEnd) compact.erase(compact.begin() + gapStart, compact.begin() + gapEnd);
     return compact;
 }
 

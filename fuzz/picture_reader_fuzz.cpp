@@ -10,22 +10,18 @@
 #include <numeric>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> file = fuzzing::expandPicture({data, size});
     std::string error;
     const auto parsed = picture::parseFile(file, error);
     if (!parsed) {
-        if (error.empty())
-            std::abort();  // a refusal always names its reason
+        if (error.empty()) std::abort();  // a refusal always names its reason
         return 0;
     }
     const picture::Picture& p = parsed->picture;
-    if (p.pixels.size() != std::size_t(p.width) * p.height)
-        std::abort();
+    if (p.pixels.size() != std::size_t(p.width) * p.height) std::abort();
     const std::size_t rows = std::accumulate(parsed->rowLengths.begin(), parsed->rowLengths.end(), std::size_t(0));
-    if (rows > file.size())
-        std::abort();
+    if (rows > file.size()) std::abort();
     picture::rowLimitProblem(parsed->rowLengths);
     return 0;
 }

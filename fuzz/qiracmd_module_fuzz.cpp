@@ -28,21 +28,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fault(const std::string& what)
-{
+[[noreturn]] void fault(const std::string& what) {
     std::fprintf(stderr, "module fault: %s\n", what.c_str());
     std::abort();
 }
 
-const fs::path& driveFolder()
-{
+const fs::path& driveFolder() {
     // Made once and left to live to the end; removed at exit.
     static const fs::path* folder = [] {
         std::string pattern = (fs::temp_directory_path() / "qiracmd-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
+        if (!::mkdtemp(pattern.data())) std::abort();
         auto* made = new fs::path(pattern);
-        std::atexit([] { std::error_code ignored; fs::remove_all(*folder, ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(*folder, ignored);
+        });
         return made;
     }();
     return *folder;
@@ -54,8 +54,7 @@ const fs::path& driveFolder()
 // Every name component of the archive's entries, as libarchive's ZIP
 // readers see them (the central directory's names and the local headers'):
 // a file the archive itself names ".qiracmd-..." is no temporary.
-std::set<std::string> namedComponents(const uint8_t* data, std::size_t size)
-{
+std::set<std::string> namedComponents(const uint8_t* data, std::size_t size) {
     std::set<std::string> named;
     for (auto support : {archive_read_support_format_zip_seekable, archive_read_support_format_zip_streamable}) {
         archive* a = archive_read_new();
@@ -65,10 +64,8 @@ std::set<std::string> namedComponents(const uint8_t* data, std::size_t size)
             while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
                 std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
                 for (char& c : name)
-                    if (c == '\\')
-                        c = '/';
-                for (const auto& part : fs::path(name))
-                    named.insert(part.string());
+                    if (c == '\\') c = '/';
+                for (const auto& part : fs::path(name)) named.insert(part.string());
             }
         }
         archive_read_free(a);
@@ -76,14 +73,11 @@ std::set<std::string> namedComponents(const uint8_t* data, std::size_t size)
     return named;
 }
 
-void checkDestination(const fs::path& destination, bool unpacked, const std::set<std::string>& named)
-{
+void checkDestination(const fs::path& destination, bool unpacked, const std::set<std::string>& named) {
     for (const auto& entry : fs::recursive_directory_iterator(destination)) {
         const std::string name = entry.path().filename().string();
-        if (!unpacked)
-            fault("a refused module left " + entry.path().string());
-        if (entry.is_symlink())
-            fault("a link was made: " + entry.path().string());
+        if (!unpacked) fault("a refused module left " + entry.path().string());
+        if (entry.is_symlink()) fault("a link was made: " + entry.path().string());
         if (name.rfind(".qiracmd-", 0) == 0 && !named.count(name))
             fault("a temporary file stayed: " + entry.path().string());
     }
@@ -91,8 +85,7 @@ void checkDestination(const fs::path& destination, bool unpacked, const std::set
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const fs::path& root = driveFolder();
     const fs::path module = root / "MODULE.EXE";
     const fs::path destination = root / "DEST";
@@ -103,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     const qiracmd::DriveMap drives({{'C', root}}, root);
     bool unpacked = false;
-    if (qiracmd::isModuleProgram(module))
-        unpacked = qiracmd::runModuleProgram(drives, module, {"C:\\DEST\\"}) == 0;
+    if (qiracmd::isModuleProgram(module)) unpacked = qiracmd::runModuleProgram(drives, module, {"C:\\DEST\\"}) == 0;
 
     for (const auto& entry : fs::directory_iterator(root))
         if (entry.path() != module && entry.path() != destination)

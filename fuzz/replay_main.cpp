@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> inputsOf(const fs::path& path)
-{
+std::vector<fs::path> inputsOf(const fs::path& path) {
     std::vector<fs::path> found;
     std::error_code error;
     if (fs::is_directory(path, error)) {
@@ -35,10 +34,8 @@ std::vector<fs::path> inputsOf(const fs::path& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+int main(int argc, char** argv) {
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::size_t runs = 0;
     for (int i = 1; i < argc; ++i) {
         for (const fs::path& input : inputsOf(argv[i])) {

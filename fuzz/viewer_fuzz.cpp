@@ -23,8 +23,7 @@ namespace {
 
 // The switches the mask can set, bit 0 first.
 constexpr const char* switches[] = {
-    "/CGA", "/EGA", "/VGA", "/HER", "/PAR", "/ATI", "/TNG", "/TRI",
-    "/OAK", "/DIS", "/KEY", "/FAD", "/VER", "?",    "/W",
+    "/CGA", "/EGA", "/VGA", "/HER", "/PAR", "/ATI", "/TNG", "/TRI", "/OAK", "/DIS", "/KEY", "/FAD", "/VER", "?", "/W",
 };
 constexpr uint16_t lowerCaseBit = 0x8000;
 
@@ -36,8 +35,7 @@ constexpr emu::Microseconds emulatedLimit = 200'000'000;  // 200 emulated second
 class Watchdog final : public emu::HostHooks {
 public:
     explicit Watchdog(const std::string& what) : what_(what) {}
-    void poll(emu::Machine& machine) override
-    {
+    void poll(emu::Machine& machine) override {
         if (++polls_ > pollLimit || machine.now() > emulatedLimit) {
             std::fprintf(stderr, "viewer hang: %s still running after %u polls, %lld emulated microseconds\n",
                          what_.c_str(), polls_, static_cast<long long>(machine.now()));
@@ -50,12 +48,10 @@ private:
     uint32_t polls_ = 0;
 };
 
-std::string commandTail(uint16_t mask, uint8_t waitByte)
-{
+std::string commandTail(uint16_t mask, uint8_t waitByte) {
     std::string tail;
     for (unsigned bit = 0; bit < std::size(switches); ++bit) {
-        if (!(mask & (1u << bit)))
-            continue;
+        if (!(mask & (1u << bit))) continue;
         tail += ' ';
         tail += switches[bit];
         if (std::string(switches[bit]) == "/W") {
@@ -66,24 +62,20 @@ std::string commandTail(uint16_t mask, uint8_t waitByte)
     }
     if (mask & lowerCaseBit)
         for (char& c : tail)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return tail;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const std::vector<std::string> machines = emu::Machine::names();
-    if (size < 4)
-        return 0;
+    if (size < 4) return 0;
     const std::string& name = machines[data[0] % machines.size()];
     const std::string tail = commandTail(uint16_t(data[1] | data[2] << 8), data[3]);
     const bool typeKey = data[3] & 0x80;
     const std::vector<uint8_t> file = fuzzing::expandPicture({data + 4, size - 4});
-    if (picshow::pictureProblem(file))
-        return 0;  // picshow refuses the file before a machine exists
+    if (picshow::pictureProblem(file)) return 0;  // picshow refuses the file before a machine exists
 
     auto machine = emu::Machine::create(name);
     machine->setClock(emu::Machine::Clock::deterministic);
@@ -97,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const std::length_error&) {
         return 0;  // too large for the PC's memory
     }
-    if (typeKey)
-        machine->typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
+    if (typeKey) machine->typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
     emu::runViewerOn(*machine);
     machine->setHooks(nullptr);
     return 0;

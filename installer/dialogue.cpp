@@ -97,14 +97,14 @@ int16_t runPass() {
     installer.destDrive = letter;
 
     switch (checkFreeSpace(installer.destDrive, installer.totalBytes)) {
-    case spaceUnknown:
-        dos::writeErr("Unable to check free disk space.\n%s\n", abortText);
-        return exitFailed;
-    case spaceShort:
-        dos::writeErr("Not enough disk space on destination drive.\n%s\n", abortText);
-        return exitFailed;
-    case spaceEnough:
-        break;
+        case spaceUnknown:
+            dos::writeErr("Unable to check free disk space.\n%s\n", abortText);
+            return exitFailed;
+        case spaceShort:
+            dos::writeErr("Not enough disk space on destination drive.\n%s\n", abortText);
+            return exitFailed;
+        case spaceEnough:
+            break;
     }
 
     dos::writeOut("Which directory to install to? ");
@@ -113,13 +113,13 @@ int16_t runPass() {
     normaliseDirectory(installer.destDir);
 
     switch (confirmDestination()) {
-    case confirmInstall:
-        return passConfirmed;
-    case confirmAbort:
-        dos::writeErr("%s\n", abortText);
-        return exitFailed;
-    case confirmAgain:
-        break;
+        case confirmInstall:
+            return passConfirmed;
+        case confirmAbort:
+            dos::writeErr("%s\n", abortText);
+            return exitFailed;
+        case confirmAgain:
+            break;
     }
     return passAgain;
 }
@@ -138,8 +138,8 @@ int16_t install() {
         if (row.answer != 'Y') continue;
         showInstallHeader(installer.destDrive, installer.destDir);
         dos::writeOut("Installing %s...\n\n", row.description);
-        buildInstallCommand(row, installer.destDrive, installer.destDir, installer.copyDir,
-                            installer.commandLine, commandRoom);
+        buildInstallCommand(row, installer.destDrive, installer.destDir, installer.copyDir, installer.commandLine,
+                            commandRoom);
         if (dos::runCommandLine(installer.commandLine) != 0) {
             dos::writeErr("Error executing '%s'.\n%s\n", installer.commandLine, abortText);
             return exitFailed;
@@ -152,10 +152,8 @@ void showCompletion() {
     drawTitle();
     dos::writeOut("Installation complete.\n\n");
     enterDestination(installer.destDrive, installer.copyDir);
-    if (moduleTable[1].answer == 'Y')
-        dos::writeOut("Documentation contained in file QIRAMUSC.DOC\n\n");
-    if (moduleTable[0].answer == 'Y')
-        dos::writeOut("Type:  QIRAPLAY.EXE <ENTER>\nto start QIRA Music System.\n\n");
+    if (moduleTable[1].answer == 'Y') dos::writeOut("Documentation contained in file QIRAMUSC.DOC\n\n");
+    if (moduleTable[0].answer == 'Y') dos::writeOut("Type:  QIRAPLAY.EXE <ENTER>\nto start QIRA Music System.\n\n");
 }
 
 }  // namespace

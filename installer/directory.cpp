@@ -5,14 +5,11 @@
 
 namespace {
 
-bool isRoot(const char* directory) {
-    return textEqual(directory, "\\");
-}
+bool isRoot(const char* directory) { return textEqual(directory, "\\"); }
 
 void cutTrailingBackslash(char* directory) {
     int16_t length = textLength(directory);
-    if (!isRoot(directory) && length > 0 && directory[length - 1] == '\\')
-        directory[length - 1] = 0;
+    if (!isRoot(directory) && length > 0 && directory[length - 1] == '\\') directory[length - 1] = 0;
 }
 
 // Characters DOS refuses in file and directory names. The directory becomes

@@ -16,9 +16,7 @@ int32_t saturatedProduct(int32_t a, int32_t b) {
 }  // namespace
 
 // Any drive for which the IOCTL call succeeds may be chosen, local or remote.
-bool probeDrive(int16_t drive) {
-    return dos::queryDriveRemote(drive);
-}
+bool probeDrive(int16_t drive) { return dos::queryDriveRemote(drive); }
 
 int16_t scanDrives() {
     installer.driveCount = 0;

@@ -54,8 +54,7 @@ int16_t editLine(char* text, int16_t maxLength, uint16_t flags) {
             // Each conversion starts again from the typed key: a later one wins.
             if ((flags & lineUpper) != 0) stored = upperCased(key);
             if ((flags & lineLower) != 0) stored = lowerCased(key);
-            if ((flags & lineCapitalise) != 0 && (length == 0 || text[length - 1] == ' '))
-                stored = upperCased(key);
+            if ((flags & lineCapitalise) != 0 && (length == 0 || text[length - 1] == ' ')) stored = upperCased(key);
             if ((flags & lineEchoConverted) != 0) echoed = stored;
         }
         dos::echoChar(echoed);

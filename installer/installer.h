@@ -27,26 +27,26 @@ constexpr int16_t moduleCount = 5;
 extern ModuleEntry moduleTable[moduleCount];
 
 // Limits and sizes of the working texts.
-constexpr int16_t directoryMax = 50;                  // typed characters
-constexpr int16_t directoryRoom = directoryMax + 2;   // + backslash + NUL
+constexpr int16_t directoryMax = 50;                 // typed characters
+constexpr int16_t directoryRoom = directoryMax + 2;  // + backslash + NUL
 constexpr int16_t commandRoom = 128;
-constexpr int16_t readmePieceRoom = 80;               // 79 characters + NUL
+constexpr int16_t readmePieceRoom = 80;  // 79 characters + NUL
 constexpr int16_t screenColumns = 80;
-constexpr int16_t pageRow = 24;                       // the row of the page prompt
-constexpr int16_t keyEscape = 27;                     // the key code of Esc
+constexpr int16_t pageRow = 24;    // the row of the page prompt
+constexpr int16_t keyEscape = 27;  // the key code of Esc
 
 // Working variables of one run.
 struct InstallerState {
     uint8_t driveAvailable[27];  // 1 = A .. 26 = Z; entry 0 unused
     int16_t driveCount;
-    int16_t startDrive;          // 0 = A
-    int16_t destDrive;           // 'A' .. 'Z'
+    int16_t startDrive;  // 0 = A
+    int16_t destDrive;   // 'A' .. 'Z'
     int32_t totalBytes;
     int32_t freeBytes;
     char destDir[directoryRoom];
     char copyDir[directoryRoom];
     char commandLine[commandRoom];
-    bool completed;              // every chosen module installed, the completion texts shown
+    bool completed;  // every chosen module installed, the completion texts shown
 };
 extern InstallerState installer;
 
@@ -57,8 +57,8 @@ int16_t runInstaller();  // the exit code; a missing marker file exits at once
 
 // Module sizes and commands.
 int32_t kilobytesShown(int32_t bytes);
-void buildInstallCommand(const ModuleEntry& row, int16_t driveLetter, const char* destDir,
-                         const char* copyDir, char* commandLine, int16_t room);
+void buildInstallCommand(const ModuleEntry& row, int16_t driveLetter, const char* destDir, const char* copyDir,
+                         char* commandLine, int16_t room);
 
 // Console prompts.
 void clearLine();
@@ -71,13 +71,13 @@ void showInstallHeader(int16_t driveLetter, const char* directory);
 
 // Line editor.
 enum LineFlags : uint16_t {
-    lineMustFill = 0x01,       // Enter only on an empty or a full text
-    lineNotEmpty = 0x02,       // Enter ignored on an empty text
-    lineFilter = 0x04,         // refuse codes below 32 and ':'; enables the bits below
+    lineMustFill = 0x01,  // Enter only on an empty or a full text
+    lineNotEmpty = 0x02,  // Enter ignored on an empty text
+    lineFilter = 0x04,    // refuse codes below 32 and ':'; enables the bits below
     lineUpper = 0x20,
     lineLower = 0x40,
-    lineCapitalise = 0x80,     // upper case at the start and after a blank
-    lineEchoConverted = 0x100, // echo the stored character, not the typed one
+    lineCapitalise = 0x80,      // upper case at the start and after a blank
+    lineEchoConverted = 0x100,  // echo the stored character, not the typed one
 };
 int16_t editLine(char* text, int16_t maxLength, uint16_t flags);
 

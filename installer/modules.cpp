@@ -11,15 +11,13 @@ ModuleEntry moduleTable[moduleCount] = {
 };
 
 // One more than the whole kilobytes, also for an exact multiple of 1024.
-int32_t kilobytesShown(int32_t bytes) {
-    return bytes / 1024 + 1;
-}
+int32_t kilobytesShown(int32_t bytes) { return bytes / 1024 + 1; }
 
 // A module program gets the destination with its trailing backslash
 // ("QIRAMUSC.EXE C:\QIRAPLAY\"); a plain file is copied to the directory
 // without it, the copy's report sent to the nul device.
-void buildInstallCommand(const ModuleEntry& row, int16_t driveLetter, const char* destDir,
-                         const char* copyDir, char* commandLine, int16_t room) {
+void buildInstallCommand(const ModuleEntry& row, int16_t driveLetter, const char* destDir, const char* copyDir,
+                         char* commandLine, int16_t room) {
     char drive[3] = {static_cast<char>(driveLetter), ':', 0};
     textCopy(commandLine, "", room);
     if (row.kind != moduleProgram) textAppend(commandLine, "copy ", room);

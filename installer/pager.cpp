@@ -7,8 +7,7 @@ namespace {
 // Cuts the line end (and a carriage return before it) off a piece.
 void cutLineEnd(char* piece) {
     int16_t length = textLength(piece);
-    while (length > 0 && (piece[length - 1] == '\n' || piece[length - 1] == '\r'))
-        piece[--length] = 0;
+    while (length > 0 && (piece[length - 1] == '\n' || piece[length - 1] == '\r')) piece[--length] = 0;
 }
 
 }  // namespace

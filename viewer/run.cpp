@@ -9,34 +9,25 @@ constexpr uint16_t postCodePort = 0x80;
 
 // Each step of the run announces itself on the POST diagnostic port, so a
 // test card (or the host) can see how far the viewer got.
-void beginStep(uint8_t step)
-{
-    pc::outb(postCodePort, step);
-}
+void beginStep(uint8_t step) { pc::outb(postCodePort, step); }
 
 // The first 16-byte boundary at or past the viewer's last code byte, plus the
 // stack area: where the raster's first byte lies.
-uint16_t computeRasterOffset()
-{
+uint16_t computeRasterOffset() {
     uint16_t offset = stubEnd + stackSize;
-    if (stubEnd % 16 != 0)
-        offset += 16 - stubEnd % 16;
+    if (stubEnd % 16 != 0) offset += 16 - stubEnd % 16;
     return offset;
 }
 
-bool fadesPossible()
-{
+bool fadesPossible() {
     const ViewerState& s = viewerState;
-    if (!s.fadeWanted)
-        return false;
-    if (s.adapterKind == adapterCga || s.adapterKind == adapterEga || s.adapterKind == adapterHercules)
-        return false;
+    if (!s.fadeWanted) return false;
+    if (s.adapterKind == adapterCga || s.adapterKind == adapterEga || s.adapterKind == adapterHercules) return false;
     return int16_t(headerWord(PictureHeader::bitsPerPixel)) != 1;
 }
 
 // Plane and row lengths of the picture, cut to the screen row.
-void setRowGeometry(uint16_t rasterOffset)
-{
+void setRowGeometry(uint16_t rasterOffset) {
     ViewerState& s = viewerState;
     s.srcOffset = rasterOffset;
     s.srcSegment = pc::codeSegment();
@@ -54,13 +45,11 @@ void setRowGeometry(uint16_t rasterOffset)
 
 // Picture row n to screen row n, for as many rows as both have. A height of
 // 0 describes a picture without rows: nothing is drawn.
-void drawRows()
-{
+void drawRows() {
     ViewerState& s = viewerState;
     const bool coded = headerWord(PictureHeader::compression) == PictureHeader::codedRows;
     for (uint16_t rowsLeft = headerWord(PictureHeader::height); rowsLeft != 0; --rowsLeft) {
-        if (s.currentRow >= s.screenRows)
-            break;
+        if (s.currentRow >= s.screenRows) break;
         uint16_t offset;
         uint8_t bank = 0, crossesBank = 0;
         if (s.bankedRows) {
@@ -70,8 +59,7 @@ void drawRows()
         } else {
             offset = s.rowTable.plain[s.currentRow];
         }
-        if (coded)
-            s.rowAdvance = 0;
+        if (coded) s.rowAdvance = 0;
         transferPictureRow({s.srcSegment, s.srcOffset}, offset, bank, crossesBank);
         // Renormalise from the row's start, so the raster may run past 64 KB.
         s.srcSegment += s.srcOffset >> 4;
@@ -80,8 +68,7 @@ void drawRows()
     }
 }
 
-void waitForEnd()
-{
+void waitForEnd() {
     ViewerState& s = viewerState;
     if (s.waitSeconds == -1) {
         pc::Registers regs;
@@ -95,50 +82,38 @@ void waitForEnd()
 
 }  // namespace
 
-uint16_t headerWord(uint16_t imageOffset)
-{
-    return pc::peekw(pc::codeSegment(), imageOffset);
-}
+uint16_t headerWord(uint16_t imageOffset) { return pc::peekw(pc::codeSegment(), imageOffset); }
 
-uint8_t paletteByte(uint16_t index)
-{
-    return pc::peekb(pc::codeSegment(), uint16_t(PictureHeader::palette + index));
-}
+uint8_t paletteByte(uint16_t index) { return pc::peekb(pc::codeSegment(), uint16_t(PictureHeader::palette + index)); }
 
-void printText(const char* dollarText)
-{
+void printText(const char* dollarText) {
     pc::Registers regs;
     regs.ax = 0x0900;
     regs.data = const_cast<char*>(dollarText);  // the print service only reads it
     pc::biosInt(0x21, regs);
 }
 
-void exitProgram(uint8_t code)
-{
+void exitProgram(uint8_t code) {
     pc::Registers regs;
     regs.ax = uint16_t(0x4C00 | code);
     pc::biosInt(0x21, regs);
-    for (;;)
-        pc::halt();
+    for (;;) pc::halt();
 }
 
-void setVideoMode(uint8_t mode)
-{
+void setVideoMode(uint8_t mode) {
     pc::Registers regs;
     regs.ax = mode;  // AH=00h: set mode
     pc::biosInt(0x10, regs);
 }
 
-uint8_t currentVideoMode()
-{
+uint8_t currentVideoMode() {
     pc::Registers regs;
     regs.ax = 0x0F00;
     pc::biosInt(0x10, regs);
     return uint8_t(regs.ax);
 }
 
-void runViewer()
-{
+void runViewer() {
     ViewerState& s = viewerState;
 
     beginStep(1);
@@ -149,8 +124,7 @@ void runViewer()
     parseSwitches();
 
     beginStep(3);
-    if (s.adapterKind == adapterNone)
-        detectAdapter();
+    if (s.adapterKind == adapterNone) detectAdapter();
     if (s.adapterKind == adapterNone) {
         printText(noCardMessage);
         printText(helpText);
@@ -171,15 +145,13 @@ void runViewer()
 
     const bool fades = fadesPossible();
     beginStep(7);
-    if (fades)
-        fadeIn();
+    if (fades) fadeIn();
 
     beginStep(8);
     waitForEnd();
 
     beginStep(9);
-    if (fades)
-        fadeOut();
+    if (fades) fadeOut();
 
     beginStep(10);
     restoreTextMode();

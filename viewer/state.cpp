@@ -35,23 +35,19 @@ ViewerState viewerState = {
     // 6845 R0-R11 for 720 by 348 graphics: 45 words a line, four scan lines
     // per character row, 87 rows.
     .herculesGraphicsCrtc = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00},
-    .switchTable = {'/', 'C', 'G', 'A', '/', 'E', 'G', 'A', '/', 'V', 'G', 'A', '/', 'H', 'E', 'R',
-                    '/', 'V', 'E', 'R', '/', 'D', 'I', 'S', '/', 'P', 'A', 'R', '/', 'A', 'T', 'I',
-                    '/', 'T', 'N', 'G', '/', 'T', 'R', 'I', '/', 'O', 'A', 'K', '/', 'W', '/', 'K',
-                    'E', 'Y', '/', 'F', 'A', 'D'},
+    .switchTable = {'/', 'C', 'G', 'A', '/', 'E', 'G', 'A', '/', 'V', 'G', 'A', '/', 'H', 'E', 'R', '/', 'V',
+                    'E', 'R', '/', 'D', 'I', 'S', '/', 'P', 'A', 'R', '/', 'A', 'T', 'I', '/', 'T', 'N', 'G',
+                    '/', 'T', 'R', 'I', '/', 'O', 'A', 'K', '/', 'W', '/', 'K', 'E', 'Y', '/', 'F', 'A', 'D'},
     .fadePalette = {},
 };
 
 // Only the variables change during a run; the constants behind `exitCode`
 // keep their load values, so putting the variables back is enough.
-void loadViewerState()
-{
+void loadViewerState() {
     ViewerState& s = viewerState;
     uint8_t* variables = reinterpret_cast<uint8_t*>(&s);
-    for (uint16_t i = 0; i < __builtin_offsetof(ViewerState, paletteStride); ++i)
-        variables[i] = 0;
-    for (uint16_t i = 0; i < sizeof s.fadePalette; ++i)
-        s.fadePalette[i] = 0;
+    for (uint16_t i = 0; i < __builtin_offsetof(ViewerState, paletteStride); ++i) variables[i] = 0;
+    for (uint16_t i = 0; i < sizeof s.fadePalette; ++i) s.fadePalette[i] = 0;
     s.adapterKind = adapterNone;
     s.currentBank = -1;
     s.waitSeconds = -1;

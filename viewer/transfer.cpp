@@ -9,46 +9,35 @@ namespace {
 constexpr uint16_t sequencerIndexPort = 0x3C4;
 constexpr uint8_t mapMaskIndex = 0x02;
 
-bool codedRows()
-{
-    return headerWord(PictureHeader::compression) == PictureHeader::codedRows;
-}
+bool codedRows() { return headerWord(PictureHeader::compression) == PictureHeader::codedRows; }
 
 // Raster bytes that can be read from `source` on: up to the end of the image
 // (the picture's last byte) and no further than the end of the segment, so a
 // row whose data runs out stops instead of reading what lies beyond.
-uint16_t rasterBytesFrom(RasterPosition source)
-{
+uint16_t rasterBytesFrom(RasterPosition source) {
     const uint32_t at = uint32_t(uint16_t(source.segment - pc::codeSegment())) * 16 + source.offset;
     const uint32_t end = pc::imageBytes();
-    if (at >= end)
-        return 0;
+    if (at >= end) return 0;
     uint32_t left = end - at;
     const uint32_t segmentRoom = 0x10000 - uint32_t(source.offset);
-    if (left > segmentRoom)
-        left = segmentRoom;
+    if (left > segmentRoom) left = segmentRoom;
     return left > 0xFFFF ? 0xFFFF : uint16_t(left);
 }
 
 // Counts as limits: a negative `copyBytes` or `planeBytes` stores nothing.
-uint16_t limit(int16_t count)
-{
-    return count > 0 ? uint16_t(count) : 0;
-}
+uint16_t limit(int16_t count) { return count > 0 ? uint16_t(count) : 0; }
 
 // Stores `count` bytes at `offset`: copies of `value` (`from` null) or the
 // raster bytes at `from`, which moves on with them. On a bank-crossing row
 // each string store ends where the bank window does, and the window moves on
 // to the next bank once the offset has wrapped past FFFFh; elsewhere the
 // offset wraps within the segment as the string instructions do.
-void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition* from, bool crossing)
-{
+void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition* from, bool crossing) {
     ViewerState& s = viewerState;
     while (count != 0) {
         uint16_t part = count;
         const uint16_t windowLeft = uint16_t(0 - offset);  // 0: the whole 64 KB
-        if (crossing && windowLeft != 0 && part > windowLeft)
-            part = windowLeft;
+        if (crossing && windowLeft != 0 && part > windowLeft) part = windowLeft;
         if (from) {
             pc::moveBytes(s.videoSegment, offset, from->segment, from->offset, part);
             from->offset = uint16_t(from->offset + part);
@@ -57,37 +46,30 @@ void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition*
         }
         offset = uint16_t(offset + part);
         count = uint16_t(count - part);
-        if (crossing && offset == 0)
-            selectBank(uint16_t(s.currentBank + 1));
+        if (crossing && offset == 0) selectBank(uint16_t(s.currentBank + 1));
     }
 }
 
-uint16_t smaller(uint16_t a, uint16_t b)
-{
-    return a < b ? a : b;
-}
+uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
 // The run-length decoder of one plane row: a run is one fill, a stretch of
 // literal bytes one copy. A code of C0h (a run of none) consumes its value
 // byte and stores nothing. Decoding ends once the plane's length is decoded
 // (a run may go past it), where the data ends, or at a code whose value byte
 // is missing; bytes past the store limit are decoded but not stored.
-RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing)
-{
+RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing) {
     ViewerState& s = viewerState;
     const uint16_t start = source.offset;
     uint16_t available = rasterBytesFrom(source);
     uint16_t toStore = limit(s.copyBytes);
     uint16_t toDecode = limit(s.planeBytes);
     for (;;) {
-        if (available == 0)
-            break;
+        if (available == 0) break;
         const uint8_t code = pc::peekb(source.segment, source.offset);
         uint16_t count;
         if ((code & 0xC0) == 0xC0) {
             ++source.offset;
-            if (--available == 0)
-                break;
+            if (--available == 0) break;
             const uint8_t value = pc::peekb(source.segment, source.offset++);
             --available;
             count = code & 0x3F;
@@ -118,8 +100,7 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
             }
             source.offset = uint16_t(source.offset + count);
         }
-        if (count >= toDecode)
-            break;
+        if (count >= toDecode) break;
         toDecode = uint16_t(toDecode - count);
     }
     s.rowAdvance = uint16_t(s.rowAdvance + uint16_t(source.offset - start));
@@ -127,8 +108,7 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
 }
 
 // The first `copyBytes` raw bytes of a plane row, as far as the data lasts.
-uint16_t rawBytesToCopy(RasterPosition source)
-{
+uint16_t rawBytesToCopy(RasterPosition source) {
     const uint16_t count = limit(viewerState.copyBytes);
     const uint16_t available = rasterBytesFrom(source);
     return count < available ? count : available;
@@ -136,32 +116,22 @@ uint16_t rawBytesToCopy(RasterPosition source)
 
 }  // namespace
 
-void setMapMask(uint8_t mask)
-{
+void setMapMask(uint8_t mask) {
     pc::outw(sequencerIndexPort, uint16_t(mapMaskIndex | mask << 8));  // sequencer map mask
 }
 
-RasterPosition decodeRuns(RasterPosition source, uint16_t offset)
-{
-    return decodePlane(source, offset, false);
-}
+RasterPosition decodeRuns(RasterPosition source, uint16_t offset) { return decodePlane(source, offset, false); }
 
-RasterPosition decodeRunsBanked(RasterPosition source, uint16_t offset)
-{
-    return decodePlane(source, offset, true);
-}
+RasterPosition decodeRunsBanked(RasterPosition source, uint16_t offset) { return decodePlane(source, offset, true); }
 
-RasterPosition transferRow(RasterPosition source, uint16_t offset)
-{
-    if (codedRows())
-        return decodeRuns(source, offset);
+RasterPosition transferRow(RasterPosition source, uint16_t offset) {
+    if (codedRows()) return decodeRuns(source, offset);
     pc::moveBytes(viewerState.videoSegment, offset, source.segment, source.offset, rawBytesToCopy(source));
     source.offset = uint16_t(source.offset + viewerState.planeBytes);
     return source;
 }
 
-void transferRowBanked(RasterPosition source, uint16_t offset, uint8_t bank, uint8_t crossesBank)
-{
+void transferRowBanked(RasterPosition source, uint16_t offset, uint8_t bank, uint8_t crossesBank) {
     selectBank(bank);
     if (codedRows()) {
         if (crossesBank)
@@ -175,8 +145,7 @@ void transferRowBanked(RasterPosition source, uint16_t offset, uint8_t bank, uin
     }
 }
 
-void transferPictureRow(RasterPosition source, uint16_t offset, uint8_t bank, uint8_t crossesBank)
-{
+void transferPictureRow(RasterPosition source, uint16_t offset, uint8_t bank, uint8_t crossesBank) {
     if (viewerState.bankedRows) {
         transferRowBanked(source, offset, bank, crossesBank);
         return;
@@ -190,8 +159,7 @@ void transferPictureRow(RasterPosition source, uint16_t offset, uint8_t bank, ui
     for (uint8_t plane = 0; plane < 4; ++plane) {
         setMapMask(uint8_t(1 << plane));
         source = transferRow(source, offset);
-        if (plane + 1 == bitsPerPixel)
-            break;
+        if (plane + 1 == bitsPerPixel) break;
     }
     setMapMask(15);
 }

@@ -30,9 +30,9 @@ struct PictureHeader {
 };
 
 // Image layout constants of the viewer's own build.
-constexpr uint16_t stubEnd = 0x2219;    // image offset just past the last code byte
+constexpr uint16_t stubEnd = 0x2219;  // image offset just past the last code byte
 constexpr uint16_t stackSize = 512;
-constexpr uint16_t rasterStart = 0x2420; // where the computation of rasterOffset ends up
+constexpr uint16_t rasterStart = 0x2420;  // where the computation of rasterOffset ends up
 
 // ---------------------------------------------------------------------------
 // Display families. For the super VGA kinds the code is also the BIOS mode.
@@ -95,7 +95,7 @@ struct ViewerState {
     uint16_t savedTimerVector[2];  // segment, then offset
     volatile uint16_t ticksLeft;   // shared with timerTickHandler
     uint16_t keyEndsWait;
-    volatile uint8_t exitCode;     // written by timerTickHandler during a timed wait
+    volatile uint8_t exitCode;  // written by timerTickHandler during a timed wait
     uint16_t paletteStride;
     uint16_t decimalBase;
     uint16_t ticksPerSecond;

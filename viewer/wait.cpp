@@ -7,8 +7,7 @@ namespace {
 
 constexpr uint8_t userTickVector = 0x1C;
 
-void setTickVector(uint16_t segment, uint16_t offset)
-{
+void setTickVector(uint16_t segment, uint16_t offset) {
     pc::Registers regs;
     regs.ax = 0x2500 | userTickVector;  // INT 21h AH=25h: set vector AL to DS:DX
     regs.ds = segment;
@@ -20,8 +19,7 @@ void setTickVector(uint16_t segment, uint16_t offset)
 
 }  // namespace
 
-void timedWait()
-{
+void timedWait() {
     ViewerState& s = viewerState;
 
     pc::Registers regs;
@@ -38,18 +36,15 @@ void timedWait()
     s.ticksLeft = uint16_t(s.waitSeconds * s.ticksPerSecond);
     // Nothing to do but wait for the handler to count down; each pass sleeps
     // until the next interrupt.
-    while (s.ticksLeft != 0)
-        pc::halt();
+    while (s.ticksLeft != 0) pc::halt();
 
     setTickVector(s.savedTimerVector[0], s.savedTimerVector[1]);
 }
 
-void timerTickHandler()
-{
+void timerTickHandler() {
     ViewerState& s = viewerState;
     pc::enableInterrupts();
-    if (s.ticksLeft == 0)
-        return;
+    if (s.ticksLeft == 0) return;
     if (s.keyEndsWait) {
         pc::Registers regs;
         regs.ax = 0x0100;  // INT 16h AH=01h: is a key waiting? It stays queued.

@@ -66,7 +66,8 @@ bool readDestination(uint16_t psp) {
     if (destination[n - 1] != '\\' && destination[n - 1] != ':') destination[n++] = '\\';
     destination[n] = '\0';
     const char letter = char(destination[0] | 0x20);
-    destinationDrive = n >= 2 && destination[1] == ':' && letter >= 'a' && letter <= 'z' ? int16_t(letter - 'a' + 1) : 0;
+    destinationDrive =
+        n >= 2 && destination[1] == ':' && letter >= 'a' && letter <= 'z' ? int16_t(letter - 'a' + 1) : 0;
     return true;
 }
 
@@ -96,7 +97,9 @@ bool readArchive(uint32_t offset, void* into, uint16_t count) {
 int16_t createFile(const char* path) { return doscall::createFile(path); }
 
 // DOS writes fewer bytes than asked when the disk is full.
-bool writeFile(int16_t handle, const void* from, uint16_t count) { return doscall::writeFile(handle, from, count) == count; }
+bool writeFile(int16_t handle, const void* from, uint16_t count) {
+    return doscall::writeFile(handle, from, count) == count;
+}
 
 bool closeFile(int16_t handle) {
     doscall::closeFile(handle);

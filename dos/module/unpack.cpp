@@ -57,7 +57,8 @@ Fault findArchive(Archive& a) {
     // The record's comment runs to the end of the file: that tells the
     // record from the same four bytes inside the self-extractor's code.
     int16_t end = int16_t(window - endRecordSize);
-    while (end >= 0 && !(dword(buffer + end) == endSignature && end + endRecordSize + word(buffer + end + 20) == window))
+    while (end >= 0 &&
+           !(dword(buffer + end) == endSignature && end + endRecordSize + word(buffer + end + 20) == window))
         --end;
     if (end < 0) return Fault::cutShort;
     const uint8_t* record = buffer + end;
@@ -128,7 +129,8 @@ bool makeStagedName(uint16_t index) {
     if (cut + int16_t(sizeof pattern) > pathRoom) return false;
     for (int16_t i = 0; i < cut; ++i) staged[i] = target[i];
     for (uint16_t i = 0; i < sizeof pattern; ++i) staged[cut + i] = pattern[i];
-    for (int16_t digit = 7; digit >= 3; --digit, index = uint16_t(index / 10)) staged[cut + digit] = char('0' + index % 10);
+    for (int16_t digit = 7; digit >= 3; --digit, index = uint16_t(index / 10))
+        staged[cut + digit] = char('0' + index % 10);
     return true;
 }
 
@@ -334,24 +336,49 @@ void put(char* text, int16_t room, const char* format, ...) {
 void describe(Fault fault, char* text, int16_t room) {
     const char* name = entryName;
     switch (fault) {
-    case Fault::none: put(text, room, "unpacked"); break;
-    case Fault::cutShort: put(text, room, "damaged archive: cut short"); break;
-    case Fault::badDirectory: put(text, room, "damaged archive: bad central directory"); break;
-    case Fault::noEntries: put(text, room, "damaged archive: no entries"); break;
-    case Fault::badEntry: put(text, room, "damaged archive: bad entry %s", name); break;
-    case Fault::crcError: put(text, room, "damaged archive: CRC error in %s", name); break;
-    case Fault::unsupported: put(text, room, "%s is compressed or encrypted; modules store their files", name); break;
-    case Fault::unsafeName: put(text, room, "unsafe entry: %s", name); break;
-    case Fault::nameTooLong: put(text, room, "path too long for %s", name); break;
-    case Fault::tooManyEntries: put(text, room, "more than %ld entries", long(mostEntries)); break;
-    case Fault::noSpace:
-        if (*name) put(text, room, "insufficient disk space for %s", name);
-        else
-            put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
-                long(neededBytes), long(freeBytesSeen));
-        break;
-    case Fault::writeFailed: put(text, room, "cannot write %s", name); break;
-    case Fault::directoryFailed: put(text, room, "cannot create directory %s", name); break;
+        case Fault::none:
+            put(text, room, "unpacked");
+            break;
+        case Fault::cutShort:
+            put(text, room, "damaged archive: cut short");
+            break;
+        case Fault::badDirectory:
+            put(text, room, "damaged archive: bad central directory");
+            break;
+        case Fault::noEntries:
+            put(text, room, "damaged archive: no entries");
+            break;
+        case Fault::badEntry:
+            put(text, room, "damaged archive: bad entry %s", name);
+            break;
+        case Fault::crcError:
+            put(text, room, "damaged archive: CRC error in %s", name);
+            break;
+        case Fault::unsupported:
+            put(text, room, "%s is compressed or encrypted; modules store their files", name);
+            break;
+        case Fault::unsafeName:
+            put(text, room, "unsafe entry: %s", name);
+            break;
+        case Fault::nameTooLong:
+            put(text, room, "path too long for %s", name);
+            break;
+        case Fault::tooManyEntries:
+            put(text, room, "more than %ld entries", long(mostEntries));
+            break;
+        case Fault::noSpace:
+            if (*name)
+                put(text, room, "insufficient disk space for %s", name);
+            else
+                put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
+                    long(neededBytes), long(freeBytesSeen));
+            break;
+        case Fault::writeFailed:
+            put(text, room, "cannot write %s", name);
+            break;
+        case Fault::directoryFailed:
+            put(text, room, "cannot create directory %s", name);
+            break;
     }
 }
 

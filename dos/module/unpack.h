@@ -11,16 +11,16 @@ namespace unpack {
 
 enum class Fault : uint8_t {
     none,
-    cutShort,         // no end record: the file ends early
-    badDirectory,     // the central directory does not fit the file
-    noEntries,        // an archive of nothing
-    badEntry,         // an entry's header or data does not fit
-    crcError,         // an entry's data fails its CRC-32
-    unsupported,      // a compressed or encrypted entry
-    unsafeName,       // a name that would leave the destination
-    nameTooLong,      // destination and name make too long a path
+    cutShort,      // no end record: the file ends early
+    badDirectory,  // the central directory does not fit the file
+    noEntries,     // an archive of nothing
+    badEntry,      // an entry's header or data does not fit
+    crcError,      // an entry's data fails its CRC-32
+    unsupported,   // a compressed or encrypted entry
+    unsafeName,    // a name that would leave the destination
+    nameTooLong,   // destination and name make too long a path
     tooManyEntries,
-    noSpace,          // the drive has not room for the module or an entry
+    noSpace,  // the drive has not room for the module or an entry
     writeFailed,
     directoryFailed,
 };

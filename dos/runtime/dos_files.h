@@ -30,8 +30,8 @@ int16_t makeDirectory(const char* path);
 int16_t removeDirectory(const char* path);
 int16_t changeDirectory(const char* path);
 
-int16_t currentDrive();            // 0 = A
-void selectDrive(int16_t drive);   // 0 = A
+int16_t currentDrive();             // 0 = A
+void selectDrive(int16_t drive);    // 0 = A
 bool isRemoteDrive(int16_t drive);  // 1 = A; IOCTL 4409h succeeded
 
 // The free-space query of a drive (0 = current, 1 = A); sectorsPerCluster

@@ -68,33 +68,33 @@ int16_t formatText(char* buffer, int16_t room, const char* format, va_list args)
             ++p;
         }
         switch (*p) {
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            if (!text) text = "(null)";
-            putField(out, text, textLength(text), width, leftAlign);
-            break;
-        }
-        case 'c': {
-            char c = char(va_arg(args, int));
-            putField(out, &c, 1, width, leftAlign);
-            break;
-        }
-        case 'd': {
-            int32_t value = isLong ? int32_t(va_arg(args, long)) : int32_t(va_arg(args, int));
-            char digits[12];
-            putField(out, digits, decimal(value, digits), width, leftAlign);
-            break;
-        }
-        case '%':
-            out.put('%');
-            break;
-        case '\0':
-            --p;  // a lone "%" at the end of the format
-            break;
-        default:
-            out.put('%');
-            out.put(*p);
-            break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                if (!text) text = "(null)";
+                putField(out, text, textLength(text), width, leftAlign);
+                break;
+            }
+            case 'c': {
+                char c = char(va_arg(args, int));
+                putField(out, &c, 1, width, leftAlign);
+                break;
+            }
+            case 'd': {
+                int32_t value = isLong ? int32_t(va_arg(args, long)) : int32_t(va_arg(args, int));
+                char digits[12];
+                putField(out, digits, decimal(value, digits), width, leftAlign);
+                break;
+            }
+            case '%':
+                out.put('%');
+                break;
+            case '\0':
+                --p;  // a lone "%" at the end of the format
+                break;
+            default:
+                out.put('%');
+                out.put(*p);
+                break;
         }
     }
     if (room > 0) buffer[out.length < room ? out.length : room - 1] = '\0';

@@ -34,5 +34,4 @@ int memcmp(const void* a, const void* b, size_t count) {
         if (*p != *q) return *p < *q ? -1 : 1;
     return 0;
 }
-
 }

@@ -34,7 +34,8 @@ bool environmentValue(const char* name, char* value, int16_t room) {
     while (farByte(environment, at)) {
         uint16_t i = 0;
         while (name[i] && farByte(environment, uint16_t(at + i)) == uint8_t(name[i])) ++i;
-        if (!name[i] && farByte(environment, uint16_t(at + i)) == '=') return copyString(environment, uint16_t(at + i + 1), value, room);
+        if (!name[i] && farByte(environment, uint16_t(at + i)) == '=')
+            return copyString(environment, uint16_t(at + i + 1), value, room);
         while (farByte(environment, at)) ++at;
         ++at;
     }

@@ -129,9 +129,8 @@ void KeyDecoder::finishSequence() {
     const std::string plain = final == '~' ? bytes.substr(0, semicolon) + final : std::string("\x1b[") + final;
     if (const auto key = findKey(plain)) {
         const Modifiers extra = modifiersFromParameter(modifier);
-        events_.push_back(keyEvent(key->make, {.shift = key->modifiers.shift || extra.shift,
-                                               .ctrl = extra.ctrl,
-                                               .alt = extra.alt}));
+        events_.push_back(
+            keyEvent(key->make, {.shift = key->modifiers.shift || extra.shift, .ctrl = extra.ctrl, .alt = extra.alt}));
     }
 }
 
@@ -143,62 +142,62 @@ void KeyDecoder::altCharacter(uint8_t byte) {
 
 void KeyDecoder::feed(uint8_t byte) {
     switch (state_) {
-    case State::ground:
-        if (byte == escByte) {
-            sequence_.assign(1, char(byte));
-            state_ = State::escape;
-        } else if (const auto key = findKey(std::string_view(reinterpret_cast<const char*>(&byte), 1))) {
-            events_.push_back(*key);
-        } else {
-            events_.push_back({.kind = KeyEvent::Kind::character, .byte = byte});
-        }
-        return;
-    case State::escape:
-        sequence_ += char(byte);
-        if (byte == '[') {
-            state_ = State::control;
-        } else if (byte == 'O') {
-            state_ = State::ss3;
-        } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
-            state_ = State::string;
-        } else if (byte == escByte) {
-            // Esc Esc: the first was the Esc key; the second may start anything.
-            events_.push_back(keyEvent(make::esc, {}));
-            sequence_.assign(1, char(byte));
-        } else {
-            altCharacter(byte);
-        }
-        return;
-    case State::control:
-        sequence_ += char(byte);
-        if (sequence_.size() == 3 && byte == '[') {
-            state_ = State::linuxFunction;
-        } else if (isFinalByte(byte)) {
+        case State::ground:
+            if (byte == escByte) {
+                sequence_.assign(1, char(byte));
+                state_ = State::escape;
+            } else if (const auto key = findKey(std::string_view(reinterpret_cast<const char*>(&byte), 1))) {
+                events_.push_back(*key);
+            } else {
+                events_.push_back({.kind = KeyEvent::Kind::character, .byte = byte});
+            }
+            return;
+        case State::escape:
+            sequence_ += char(byte);
+            if (byte == '[') {
+                state_ = State::control;
+            } else if (byte == 'O') {
+                state_ = State::ss3;
+            } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+                state_ = State::string;
+            } else if (byte == escByte) {
+                // Esc Esc: the first was the Esc key; the second may start anything.
+                events_.push_back(keyEvent(make::esc, {}));
+                sequence_.assign(1, char(byte));
+            } else {
+                altCharacter(byte);
+            }
+            return;
+        case State::control:
+            sequence_ += char(byte);
+            if (sequence_.size() == 3 && byte == '[') {
+                state_ = State::linuxFunction;
+            } else if (isFinalByte(byte)) {
+                finishSequence();
+            } else if (sequence_.size() > 32) {
+                toGround();
+            }
+            return;
+        case State::ss3:
+        case State::linuxFunction:
+            sequence_ += char(byte);
             finishSequence();
-        } else if (sequence_.size() > 32) {
-            toGround();
-        }
-        return;
-    case State::ss3:
-    case State::linuxFunction:
-        sequence_ += char(byte);
-        finishSequence();
-        return;
-    case State::string:
-        if (byte == 0x07) {
-            toGround();
-        } else if (byte == escByte) {
-            state_ = State::stringEscape;
-        }
-        return;
-    case State::stringEscape:
-        // ESC \ ends the string; any other byte leaves it going.
-        if (byte == '\\') {
-            toGround();
-        } else if (byte != escByte) {
-            state_ = State::string;
-        }
-        return;
+            return;
+        case State::string:
+            if (byte == 0x07) {
+                toGround();
+            } else if (byte == escByte) {
+                state_ = State::stringEscape;
+            }
+            return;
+        case State::stringEscape:
+            // ESC \ ends the string; any other byte leaves it going.
+            if (byte == '\\') {
+                toGround();
+            } else if (byte != escByte) {
+                state_ = State::string;
+            }
+            return;
     }
 }
 

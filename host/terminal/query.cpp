@@ -69,7 +69,8 @@ Answers ask(int input, int output, bool askKitty, std::chrono::milliseconds limi
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string replies;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd descriptor{input, POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, int(left.count()));

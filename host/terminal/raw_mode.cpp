@@ -25,14 +25,7 @@ volatile std::sig_atomic_t sizeChanged = 0;
 constexpr int endingSignals[] = {
     SIGINT,   // Ctrl-C, where it is a signal
     SIGQUIT,  // Ctrl-backslash
-    SIGTERM,
-    SIGHUP,
-    SIGPIPE,
-    SIGABRT,
-    SIGSEGV,
-    SIGBUS,
-    SIGFPE,
-    SIGILL,
+    SIGTERM, SIGHUP, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 };
 struct sigaction previousActions[std::size(endingSignals)];
 struct sigaction previousWinch;
@@ -42,8 +35,8 @@ bool exitHookInstalled = false;
 void giveBack() {
     if (!restore.armed) return;
     restore.armed = 0;
-    if (!restore.leave.empty())
-        [[maybe_unused]] auto written = ::write(restore.output, restore.leave.data(), restore.leave.size());
+    if (!restore.leave.empty()) [[maybe_unused]]
+        auto written = ::write(restore.output, restore.leave.data(), restore.leave.size());
     ::tcsetattr(restore.input, TCSADRAIN, &restore.settings);
 }
 
@@ -58,19 +51,19 @@ void noteResize(int) { sizeChanged = 1; }
 
 }  // namespace
 
-RawMode::RawMode(int input, int output, RawSettings settings)
-    : input_(input), output_(output), settings_(settings) {
+RawMode::RawMode(int input, int output, RawSettings settings) : input_(input), output_(output), settings_(settings) {
     if (::isatty(input_) != 1 || ::tcgetattr(input_, &original_) != 0) return;
     saved_ = true;
     restore.input = input_;
     restore.output = output_;
     restore.settings = original_;
     restore.leave = settings_.leaveSequence;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = endOnSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) ::sigaction(endingSignals[i], &action, &previousActions[i]);
-    struct sigaction resize{};
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        ::sigaction(endingSignals[i], &action, &previousActions[i]);
+    struct sigaction resize {};
     resize.sa_handler = noteResize;
     resize.sa_flags = SA_RESTART;
     sigemptyset(&resize.sa_mask);
@@ -85,7 +78,8 @@ RawMode::RawMode(int input, int output, RawSettings settings)
 RawMode::~RawMode() {
     suspend();
     if (!saved_) return;
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) ::sigaction(endingSignals[i], &previousActions[i], nullptr);
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        ::sigaction(endingSignals[i], &previousActions[i], nullptr);
     ::sigaction(SIGWINCH, &previousWinch, nullptr);
 }
 

@@ -43,12 +43,12 @@ bool readTextLine(int16_t handle, char* buffer, int16_t room);
 void closeFile(int16_t handle);
 
 // Drives and directories.
-int16_t currentDrive();               // 0 = A
-void selectDrive(int16_t drive);      // 0 = A
-bool queryDriveRemote(int16_t drive); // 1 = A; IOCTL 4409h succeeded
+int16_t currentDrive();                            // 0 = A
+void selectDrive(int16_t drive);                   // 0 = A
+bool queryDriveRemote(int16_t drive);              // 1 = A; IOCTL 4409h succeeded
 void diskFree(int16_t drive, DiskFreeInfo& info);  // 1 = A
-int16_t makeDirectory(const char* path);    // 0 on success
-int16_t changeDirectory(const char* path);  // 0 on success
+int16_t makeDirectory(const char* path);           // 0 on success
+int16_t changeDirectory(const char* path);         // 0 on success
 
 // Runs COMSPEC with "/c", a blank and the text, and waits: non-zero when
 // the interpreter could not be started or passed back a command's non-zero

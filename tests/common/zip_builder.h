@@ -48,8 +48,8 @@ inline std::string build(const std::vector<Entry>& entries) {
     };
     for (const Entry& e : entries) {
         const std::string stored = e.deflate ? deflated(e.data) : e.data;
-        const uint32_t crc = e.crc.value_or(uint32_t(
-            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size()))));
+        const uint32_t crc =
+            e.crc.value_or(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size()))));
         const uint32_t size = e.declaredSize.value_or(uint32_t(e.data.size()));
         const uint32_t offset = uint32_t(zip.size());
         const uint16_t method = e.deflate ? 8 : 0;

@@ -11,8 +11,8 @@
 namespace memorydrive {
 
 struct Drive {
-    std::string archive;                        // the module's own file
-    std::map<std::string, std::string> files;   // by DOS path
+    std::string archive;                       // the module's own file
+    std::map<std::string, std::string> files;  // by DOS path
     std::set<std::string> directories;
     bool knowsFreeSpace = true;
     uint32_t freeBytes = 1u << 20;  // shrinks as data is written

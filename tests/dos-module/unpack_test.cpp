@@ -49,8 +49,8 @@ TEST_F(Unpack, WritesEveryEntryUnderItsOwnName) {
     const auto archive = zipbuilder::build({{"SUB/", ""}, {"SUB/ONE.TXT", "one"}, {"TWO.TXT", "two"}});
     drive().files["C:\\DEST\\TWO.TXT"] = "an older two";
     EXPECT_EQ(unpackInto(programInFront + archive), Fault::none);
-    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\SUB\\ONE.TXT", "one"},
-                                                                {"C:\\DEST\\TWO.TXT", "two"}}));
+    EXPECT_EQ(drive().files,
+              (std::map<std::string, std::string>{{"C:\\DEST\\SUB\\ONE.TXT", "one"}, {"C:\\DEST\\TWO.TXT", "two"}}));
     EXPECT_EQ(drive().directories, std::set<std::string>{"C:\\DEST\\SUB"});
     EXPECT_EQ(drive().extracted, (std::vector<std::string>{"SUB\\ONE.TXT", "TWO.TXT"}));
 
@@ -108,7 +108,8 @@ TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
 TEST_F(Unpack, ADriveThatFillsWhileWritingKeepsNothing) {
     // The drive cannot tell its free space: DOS's short write is what stops
     // the unpacker, and what it wrote goes again.
-    const auto module = zipbuilder::build({{"SUB/", ""}, {"SUB/A.TXT", std::string(700, 'a')}, {"B.TXT", std::string(700, 'b')}});
+    const auto module =
+        zipbuilder::build({{"SUB/", ""}, {"SUB/A.TXT", std::string(700, 'a')}, {"B.TXT", std::string(700, 'b')}});
     drive().freeBytes = 1000;  // enough for A.TXT, not for both
     drive().knowsFreeSpace = false;
     EXPECT_EQ(message(unpackInto(module)), "insufficient disk space for B.TXT");

@@ -93,12 +93,14 @@ Result run(const Run& run) {
          << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << run.cycles << "\n"
          << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
-         << "[autoexec]\n@echo off\n" << floppy << "mount c " << result.drive.string()
+         << "[autoexec]\n@echo off\n"
+         << floppy << "mount c " << result.drive.string()
          << (run.freeMegabytes ? " -freesize " + std::to_string(run.freeMegabytes) : std::string())
          << "\nc:\ncall RUN.BAT\nexit\n";
     conf.close();
 
-    const std::string command = "cd " + shellQuoted(dir.string()) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+    const std::string command = "cd " + shellQuoted(dir.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                                 std::to_string(run.limit.count()) + " " + shellQuoted(dosbox->string()) +
                                 " -conf dosbox.conf -noconsole -exit > dosbox.log 2>&1";
     const auto start = std::chrono::steady_clock::now();

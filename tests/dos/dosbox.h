@@ -21,8 +21,8 @@ struct File {
 };
 
 struct Run {
-    std::string machine;    // vgaonly, ega, cga, hercules, svga_et4000, svga_paradise
-    int cycles = 20000;     // fixed cycles per millisecond
+    std::string machine;  // vgaonly, ega, cga, hercules, svga_et4000, svga_paradise
+    int cycles = 20000;   // fixed cycles per millisecond
     std::vector<File> files;
     std::vector<std::string> batch;  // lines of the batch file, without line ends
     std::filesystem::path floppy;    // a floppy image, mounted (a copy of it) as A:

@@ -25,8 +25,10 @@ const Branch branches[] = {
     {"Enter", "1C0D", "Enter was pressed: type INSTALL to install the QIRA Music System.", "1C0D\r\n"},
     {"Esc", "011B", "Esc was pressed: the show is over.", "011B\r\n"},
     {"a letter", "1E61", "Another key was pressed.", "1E61\r\n"},
-    {"F1, a key without a character", "3B00", "No key: the ten seconds ran out, or the key had no character code.", "3B00\r\n"},
-    {"no key: the time runs out", nullptr, "No key: the ten seconds ran out, or the key had no character code.", "NONE\r\n"},
+    {"F1, a key without a character", "3B00", "No key: the ten seconds ran out, or the key had no character code.",
+     "3B00\r\n"},
+    {"no key: the time runs out", nullptr, "No key: the ten seconds ran out, or the key had no character code.",
+     "NONE\r\n"},
 };
 
 TEST(DosboxDisk, InstallsFromTheFloppyAndShowBatTakesEachBranch) {

@@ -70,8 +70,8 @@ TEST_F(DosboxInstall, QuietAndFailingEndings) {
         const char* shown;  // in the standard output
     };
     const Case cases[] = {
-        {"nnnnnn", 1, "--------"},                      // no module chosen
-        {"nyyyyy\x1b", 0, "Installation aborted."},     // Esc at the drive question
+        {"nnnnnn", 1, "--------"},                   // no module chosen
+        {"nyyyyy\x1b", 0, "Installation aborted."},  // Esc at the drive question
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -144,16 +144,56 @@ TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
 // One stored entry, with the CRC-32 given (right or not).
 std::vector<uint8_t> storedZip(const std::string& name, const std::string& data, uint32_t crc) {
     std::vector<uint8_t> zip;
-    auto u16 = [&](uint32_t v) { zip.push_back(uint8_t(v)); zip.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](uint32_t v) {
+        zip.push_back(uint8_t(v));
+        zip.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     auto text = [&](const std::string& t) { zip.insert(zip.end(), t.begin(), t.end()); };
     const uint32_t size = uint32_t(data.size()), n = uint32_t(name.size());
-    u32(0x04034B50); u16(10); u16(0); u16(0); u16(0); u16(0); u32(crc); u32(size); u32(size); u16(n); u16(0);
-    text(name); text(data);
+    u32(0x04034B50);
+    u16(10);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0);
+    u32(crc);
+    u32(size);
+    u32(size);
+    u16(n);
+    u16(0);
+    text(name);
+    text(data);
     const uint32_t directory = uint32_t(zip.size());
-    u32(0x02014B50); u16(20); u16(10); u16(0); u16(0); u16(0); u16(0); u32(crc); u32(size); u32(size);
-    u16(n); u16(0); u16(0); u16(0); u16(0); u32(0); u32(0); text(name);
-    u32(0x06054B50); u16(0); u16(0); u16(1); u16(1); u32(46 + n); u32(directory); u16(0);
+    u32(0x02014B50);
+    u16(20);
+    u16(10);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0);
+    u32(crc);
+    u32(size);
+    u32(size);
+    u16(n);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0);
+    u32(0);
+    u32(0);
+    text(name);
+    u32(0x06054B50);
+    u16(0);
+    u16(0);
+    u16(1);
+    u16(1);
+    u32(46 + n);
+    u32(directory);
+    u16(0);
     return zip;
 }
 
@@ -225,7 +265,8 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
     const auto good = testpictures::readFile(std::string(QIRA_DEMO_DISK) + "/SAMPLES.EXE");
     const std::size_t program = archiveStart(good);
     auto corrupted = good;
-    const std::size_t firstData = program + 30 + littleEndian(good, program + 26, 2) + littleEndian(good, program + 28, 2);
+    const std::size_t firstData =
+        program + 30 + littleEndian(good, program + 26, 2) + littleEndian(good, program + 28, 2);
     corrupted[firstData + 3] ^= 0x5A;
     const struct {
         const char* name;
@@ -238,7 +279,8 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         {"cut to 3000 bytes, inside the program", cut(good, 3000), "SAMPLES.EXE: damaged archive: cut short"},
         {"cut inside the archive", cut(good, program + 200), "SAMPLES.EXE: damaged archive: cut short"},
         {"a byte of data changed", corrupted, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG"},
-        {"larger than the drive's free space", module(asBytes(zipbuilder::build({{"BIG.DAT", std::string(3 << 20, 'b')}}))),
+        {"larger than the drive's free space",
+         module(asBytes(zipbuilder::build({{"BIG.DAT", std::string(3 << 20, 'b')}}))),
          "SAMPLES.EXE: insufficient disk space: the module needs"},
     };
     dosbox::Run run;

@@ -28,21 +28,30 @@ const Sample coded8Cut{"8 bits, coded, file cut after 30,001 raster bytes", 8, 7
 const Sample raw4Cut{"4 bits, raw, file cut after 10,000 raster bytes", 4, 800, 600, false, 10000};
 
 struct MachineCase {
-    const char* dosbox;    // DOSBox machine type
-    const char* host;      // emulated machine of the same card
+    const char* dosbox;  // DOSBox machine type
+    const char* host;    // emulated machine of the same card
     dump::Family family;
     const char* switches;  // behind /W00 /DIS
     std::vector<Sample> pictures;
 };
 
 const MachineCase machines[] = {
-    {"vgaonly", "vga", dump::Family::vga, "", {coded8Large, raw8Long, coded8Small, coded4Large, raw4Half, coded3, raw2, coded1Large, raw1Long, coded8Cut, raw4Cut}},
+    {"vgaonly",
+     "vga",
+     dump::Family::vga,
+     "",
+     {coded8Large, raw8Long, coded8Small, coded4Large, raw4Half, coded3, raw2, coded1Large, raw1Long, coded8Cut,
+      raw4Cut}},
     {"ega", "ega", dump::Family::ega, "", {coded4Large, raw4Half, coded3, raw2, coded1Large, raw1Long, raw4Cut}},
     {"cga", "cga", dump::Family::cga, "", {coded1Large, raw1Long}},
     {"hercules", "hercules", dump::Family::hercules, "", {coded1Large, raw1Long}},
     // A super VGA that no switch names is driven as a VGA.
     {"svga_s3", "vga", dump::Family::vga, "", {coded8Small, coded4Large}},
-    {"svga_et4000", "tseng", dump::Family::tseng, " /TNG", {coded8Large, raw8Long, coded8Small, coded4Large, coded8Cut}},
+    {"svga_et4000",
+     "tseng",
+     dump::Family::tseng,
+     " /TNG",
+     {coded8Large, raw8Long, coded8Small, coded4Large, coded8Cut}},
     {"svga_paradise", "paradise", dump::Family::paradise, " /PAR", {coded8Large, raw8Long, coded8Small, coded4Large}},
 };
 
@@ -101,6 +110,8 @@ TEST(DosboxDelivered, ShowsTheHostScreens) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Machines, DosboxScreens, testing::ValuesIn(machines),
-                         [](const testing::TestParamInfo<MachineCase>& info) { return std::string(info.param.dosbox); });
+                         [](const testing::TestParamInfo<MachineCase>& info) {
+                             return std::string(info.param.dosbox);
+                         });
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 struct TextCase {
     const char* what;
-    const char* tail;                  // command tail, with its leading blank
+    const char* tail;  // command tail, with its leading blank
     int exitCode;
     std::vector<emu::Keystroke> keys;  // in the buffer before the start
     bool monochromeText = false;       // start from BIOS mode 07h
@@ -134,7 +134,8 @@ TEST(DosboxMemory, APictureThatFillsTheMemoryIsRefused) {
     constexpr long rowBytes = 1024;
     const long rows = (bytes - 256 - 4096 - long(picture::rasterStart)) / rowBytes;
     const auto stub = testpictures::readFile(QIRA_PICSHOW_STUB);
-    const auto exe = testpictures::file({"8 bits, raw, filling the memory", 8, uint16_t(rowBytes), uint16_t(rows), false}, stub);
+    const auto exe =
+        testpictures::file({"8 bits, raw, filling the memory", 8, uint16_t(rowBytes), uint16_t(rows), false}, stub);
 
     dosbox::Run run;
     run.machine = "vgaonly";

@@ -35,9 +35,14 @@ std::string screenDifference(const dump::Screen& dos, const emu::Frame& host, bo
             } else {
                 auto [c, newColour] = colourOfNumber.emplace(d, h);
                 auto [n, newNumber] = numberOfColour.emplace(h, d);
-                if (c->second != h) why = "colour number " + std::to_string(d) + " shows as " + hex(c->second) + " elsewhere, here as " + hex(h);
-                else if (n->second != d) why = "host colour " + hex(h) + " is colour number " + std::to_string(n->second) + " elsewhere, here " + std::to_string(d);
-                else if (numberZeroIsBlack && (d == 0) != (h == 0)) why = "colour number " + std::to_string(d) + " shows as " + hex(h);
+                if (c->second != h)
+                    why = "colour number " + std::to_string(d) + " shows as " + hex(c->second) +
+                          " elsewhere, here as " + hex(h);
+                else if (n->second != d)
+                    why = "host colour " + hex(h) + " is colour number " + std::to_string(n->second) +
+                          " elsewhere, here " + std::to_string(d);
+                else if (numberZeroIsBlack && (d == 0) != (h == 0))
+                    why = "colour number " + std::to_string(d) + " shows as " + hex(h);
             }
             if (!why.empty() && !differing++) first = "first at " + at(x, y) + ": " + why;
         }

@@ -16,7 +16,8 @@ Screen linear(const Dump& d, int width, int height) {
     Screen s{width, height, false, {}};
     s.pixels.reserve(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) s.pixels.push_back(dacColour(d, d.memory[std::size_t(y) * std::size_t(width) + std::size_t(x)]));
+        for (int x = 0; x < width; ++x)
+            s.pixels.push_back(dacColour(d, d.memory[std::size_t(y) * std::size_t(width) + std::size_t(x)]));
     return s;
 }
 
@@ -62,7 +63,8 @@ Screen interleaved(const Dump& d, int width, int height, int banks) {
 
 bool need(const Dump& d, std::size_t bytes, std::string& error) {
     if (d.memory.size() >= bytes) return true;
-    error = "the dump holds " + std::to_string(d.memory.size()) + " bytes of video memory, " + std::to_string(bytes) + " needed";
+    error = "the dump holds " + std::to_string(d.memory.size()) + " bytes of video memory, " + std::to_string(bytes) +
+            " needed";
     return false;
 }
 
@@ -97,32 +99,32 @@ std::optional<Screen> decode(const Dump& d, Family family, std::string& error) {
         return std::nullopt;
     }
     switch (d.biosMode) {
-    case 0x13:
-        if (!dac || !need(d, 64000, error)) break;
-        return linear(d, 320, 200);
-    case 0x12:
-    case 0x10: {
-        const int height = d.biosMode == 0x12 ? 480 : 350;
-        if (!need(d, 4 * 0x10000, error)) break;
-        const auto numbers = planarNumbers(d, 640, height);
-        Screen s{640, height, !dac, {}};
-        for (uint8_t n : numbers) s.pixels.push_back(dac ? dacColour(d, attributeToDac(d, n)) : n);
-        return s;
-    }
-    case 0x06:
-        if (!need(d, 0x4000, error)) break;
-        return interleaved(d, 640, 200, 2);
-    case 0x07:
-        // Hercules graphics is programmed port by port; the BIOS still
-        // records the monochrome text mode.
-        if (family != Family::hercules || !need(d, 0x8000, error)) break;
-        return interleaved(d, 720, 348, 4);
-    case 0x2E:
-    case 0x5F:
-        if ((d.biosMode == 0x2E) != (family == Family::tseng) || !need(d, 640 * 480, error)) break;
-        return linear(d, 640, 480);
-    default:
-        break;
+        case 0x13:
+            if (!dac || !need(d, 64000, error)) break;
+            return linear(d, 320, 200);
+        case 0x12:
+        case 0x10: {
+            const int height = d.biosMode == 0x12 ? 480 : 350;
+            if (!need(d, 4 * 0x10000, error)) break;
+            const auto numbers = planarNumbers(d, 640, height);
+            Screen s{640, height, !dac, {}};
+            for (uint8_t n : numbers) s.pixels.push_back(dac ? dacColour(d, attributeToDac(d, n)) : n);
+            return s;
+        }
+        case 0x06:
+            if (!need(d, 0x4000, error)) break;
+            return interleaved(d, 640, 200, 2);
+        case 0x07:
+            // Hercules graphics is programmed port by port; the BIOS still
+            // records the monochrome text mode.
+            if (family != Family::hercules || !need(d, 0x8000, error)) break;
+            return interleaved(d, 720, 348, 4);
+        case 0x2E:
+        case 0x5F:
+            if ((d.biosMode == 0x2E) != (family == Family::tseng) || !need(d, 640 * 480, error)) break;
+            return linear(d, 640, 480);
+        default:
+            break;
     }
     if (error.empty()) error = "BIOS mode " + std::to_string(d.biosMode) + " is no graphics screen of this machine";
     return std::nullopt;

@@ -13,7 +13,7 @@ struct ScreenCase {
     std::string dosboxMachine;  // vgaonly, ega, cga, hercules, svga_et4000, ...
     std::string hostMachine;    // the emulated machine of the same card
     dump::Family family;
-    std::string tail;           // the command tail, from its leading blank
+    std::string tail;  // the command tail, from its leading blank
     bool numberZeroIsBlack = true;
 };
 

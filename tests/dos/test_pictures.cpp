@@ -9,21 +9,21 @@ namespace {
 
 uint8_t pixelValue(unsigned x, unsigned y) {
     switch (y % 5) {
-    case 0: {  // no two neighbours alike, many bytes of C0h and above
-        uint32_t h = x * 2654435761u ^ y * 40503u;
-        return uint8_t(h >> 13);
-    }
-    case 1:  // runs of 90, longer than one code's 63
-        return uint8_t(x / 90 * 41 + y);
-    case 2:  // a gradient
-        return uint8_t(x + y / 5);
-    case 3: {  // runs of every length from 1 up: run k is k + 1 pixels long
-        unsigned k = 0;
-        while ((k + 1) * (k + 2) / 2 <= x) ++k;
-        return uint8_t((k * 29 + y) ^ 0xC5);
-    }
-    default:  // stripes that move with the row
-        return uint8_t(((x + y) / 3) & 1 ? 0xFF : y / 5);
+        case 0: {  // no two neighbours alike, many bytes of C0h and above
+            uint32_t h = x * 2654435761u ^ y * 40503u;
+            return uint8_t(h >> 13);
+        }
+        case 1:  // runs of 90, longer than one code's 63
+            return uint8_t(x / 90 * 41 + y);
+        case 2:  // a gradient
+            return uint8_t(x + y / 5);
+        case 3: {  // runs of every length from 1 up: run k is k + 1 pixels long
+            unsigned k = 0;
+            while ((k + 1) * (k + 2) / 2 <= x) ++k;
+            return uint8_t((k * 29 + y) ^ 0xC5);
+        }
+        default:  // stripes that move with the row
+            return uint8_t(((x + y) / 3) & 1 ? 0xFF : y / 5);
     }
 }
 
@@ -53,7 +53,8 @@ picture::Picture make(const Sample& sample) {
     }
     p.pixels.resize(std::size_t(p.width) * p.height);
     for (unsigned y = 0; y < p.height; ++y)
-        for (unsigned x = 0; x < p.width; ++x) p.pixels[std::size_t(y) * p.width + x] = uint8_t(pixelValue(x, y) % colours);
+        for (unsigned x = 0; x < p.width; ++x)
+            p.pixels[std::size_t(y) * p.width + x] = uint8_t(pixelValue(x, y) % colours);
     return p;
 }
 

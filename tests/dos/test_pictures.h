@@ -11,7 +11,7 @@
 namespace testpictures {
 
 struct Sample {
-    std::string name;     // for messages
+    std::string name;  // for messages
     int bitsPerPixel;
     uint16_t width;
     uint16_t height;

@@ -11,8 +11,7 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
 
-TEST(CgaMode06, ShowsInterleavedRowsWhiteOnBlack)
-{
+TEST(CgaMode06, ShowsInterleavedRowsWhiteOnBlack) {
     auto m = machine("cga");
     ASSERT_TRUE(m);
     setMode(*m, 0x06);
@@ -39,15 +38,12 @@ TEST(CgaMode06, ShowsInterleavedRowsWhiteOnBlack)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(CgaMode06, ModeSetClearsMemoryAndProgramsTheRegisters)
-{
+TEST(CgaMode06, ModeSetClearsMemoryAndProgramsTheRegisters) {
     auto m = machine("cga");
     ASSERT_TRUE(m);
-    for (uint32_t i = 0; i < 0x4000; ++i)
-        m->poke(0xB8000 + i, 0xA5);
+    for (uint32_t i = 0; i < 0x4000; ++i) m->poke(0xB8000 + i, 0xA5);
     setMode(*m, 0x06);
-    for (uint32_t i = 0; i < 0x4000; i += 97)
-        ASSERT_EQ(m->peek(0xB8000 + i), 0x00) << i;
+    for (uint32_t i = 0; i < 0x4000; i += 97) ASSERT_EQ(m->peek(0xB8000 + i), 0x00) << i;
 
     auto& card = dynamic_cast<emu::CgaCard&>(m->card());
     EXPECT_EQ(card.registers().modeControl & 0x1A, 0x1A) << "graphics, 640 dots, video on";
@@ -58,13 +54,12 @@ TEST(CgaMode06, ModeSetClearsMemoryAndProgramsTheRegisters)
 
 // The picture follows the registers, not the BIOS: the same bytes seen with
 // a different CRT controller start address move up by one character row.
-TEST(CgaMode06, StartAddressScrollsByCharacterRows)
-{
+TEST(CgaMode06, StartAddressScrollsByCharacterRows) {
     auto m = machine("cga");
     ASSERT_TRUE(m);
     setMode(*m, 0x06);
     m->poke(0xB8000 + 80, 0x80);  // row 2, first dot
-    m->outb(0x3D4, 12);  // start address high
+    m->outb(0x3D4, 12);           // start address high
     m->outb(0x3D5, 0);
     m->outb(0x3D4, 13);  // start address low: one character row of 40
     m->outb(0x3D5, 40);
@@ -73,8 +68,7 @@ TEST(CgaMode06, StartAddressScrollsByCharacterRows)
     EXPECT_EQ(f.at(0, 2), 0u);
 }
 
-TEST(CgaMode06, VideoEnableBitBlanksTheScreen)
-{
+TEST(CgaMode06, VideoEnableBitBlanksTheScreen) {
     auto m = machine("cga");
     ASSERT_TRUE(m);
     setMode(*m, 0x06);
@@ -86,8 +80,7 @@ TEST(CgaMode06, VideoEnableBitBlanksTheScreen)
     EXPECT_EQ(m->screen().at(0, 0), white);
 }
 
-TEST(CgaMode03, IsEightyColumnTextOfBlankCells)
-{
+TEST(CgaMode03, IsEightyColumnTextOfBlankCells) {
     auto m = machine("cga");
     ASSERT_TRUE(m);
     setMode(*m, 0x06);
@@ -108,8 +101,7 @@ TEST(CgaMode03, IsEightyColumnTextOfBlankCells)
 
 // 320 dots of two bits: the BIOS's colour select 30h gives the bright
 // cyan/magenta/white palette in mode 04h, cyan/red/white in mode 05h.
-TEST(CgaMode04And05, ShowTwoBitPixelsInTheirPalettes)
-{
+TEST(CgaMode04And05, ShowTwoBitPixelsInTheirPalettes) {
     struct Case {
         uint8_t mode;
         std::array<uint32_t, 4> colours;
@@ -126,14 +118,12 @@ TEST(CgaMode04And05, ShowTwoBitPixelsInTheirPalettes)
         const emu::Frame f = m->screen();
         ASSERT_EQ(f.width, 320);
         ASSERT_EQ(f.height, 200);
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(f.at(x, 1), c.colours[std::size_t(x)]) << int(c.mode) << " pixel " << x;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(f.at(x, 1), c.colours[std::size_t(x)]) << int(c.mode) << " pixel " << x;
         EXPECT_EQ(f.at(0, 0), 0u);
     }
 }
 
-TEST(CgaColours, FollowTheRgbiMonitor)
-{
+TEST(CgaColours, FollowTheRgbiMonitor) {
     struct Case {
         uint8_t rgbi;
         uint32_t rgb;
@@ -144,8 +134,7 @@ TEST(CgaColours, FollowTheRgbiMonitor)
 }
 
 // Vertical sync comes about 60 times a second in every BIOS mode.
-TEST(CgaStatus, VerticalSyncAtSixtyHertz)
-{
+TEST(CgaStatus, VerticalSyncAtSixtyHertz) {
     for (uint8_t mode : {0x03, 0x06}) {
         auto m = machine("cga");
         ASSERT_TRUE(m);
@@ -155,8 +144,7 @@ TEST(CgaStatus, VerticalSyncAtSixtyHertz)
         const emu::Microseconds end = m->now() + 100000;
         while (m->now() < end) {
             const bool sync = m->inb(0x3DA) & 0x08;
-            if (sync && !before)
-                starts.push_back(m->now());
+            if (sync && !before) starts.push_back(m->now());
             before = sync;
         }
         ASSERT_GE(starts.size(), 5u) << int(mode);

@@ -12,33 +12,31 @@ namespace {
 
 // Writes the alternating pattern of a memory probe over 16 words and reads
 // each back, as a program looking for video memory does.
-bool memoryAnswers(emu::Machine& m, uint16_t segment)
-{
+bool memoryAnswers(emu::Machine& m, uint16_t segment) {
     uint16_t pattern = 0xFF00;
     for (uint16_t offset = 0; offset < 32; offset += 2) {
         m.poke(linear(segment, offset), uint8_t(pattern));
         m.poke(linear(segment, uint16_t(offset + 1)), uint8_t(pattern >> 8));
-        uint16_t back = uint16_t(m.peek(linear(segment, offset)) | (m.peek(linear(segment, uint16_t(offset + 1))) << 8));
-        if (back != pattern)
-            return false;
+        uint16_t back =
+            uint16_t(m.peek(linear(segment, offset)) | (m.peek(linear(segment, uint16_t(offset + 1))) << 8));
+        if (back != pattern) return false;
         pattern = uint16_t(~pattern);
     }
     return true;
 }
 
-uint16_t romWord(emu::Machine& m, uint16_t offset)
-{
+uint16_t romWord(emu::Machine& m, uint16_t offset) {
     return uint16_t(m.peek(linear(0xC000, offset)) | (m.peek(linear(0xC000, uint16_t(offset + 1))) << 8));
 }
 
 struct BusCase {
     const char* machine;
-    bool videoRom;        // 0xAA55 at C000h:0000h
-    bool monoMemory;      // B000h answers
-    bool colourMemory;    // B800h answers
-    bool monoStatus;      // 3BAh answers (does not read FFh)
-    uint8_t startMode;    // INT 10h AH=0Fh after power-on
-    bool stateCall;       // INT 10h AX=1B00h answers with AL = 1Bh
+    bool videoRom;      // 0xAA55 at C000h:0000h
+    bool monoMemory;    // B000h answers
+    bool colourMemory;  // B800h answers
+    bool monoStatus;    // 3BAh answers (does not read FFh)
+    uint8_t startMode;  // INT 10h AH=0Fh after power-on
+    bool stateCall;     // INT 10h AX=1B00h answers with AL = 1Bh
 };
 
 // clang-format off
@@ -58,8 +56,7 @@ constexpr BusCase busCases[] = {
 
 class BusAtPowerOn : public ::testing::TestWithParam<BusCase> {};
 
-TEST_P(BusAtPowerOn, AnswersWhereItsCardDecodesAndFloatsElsewhere)
-{
+TEST_P(BusAtPowerOn, AnswersWhereItsCardDecodesAndFloatsElsewhere) {
     const BusCase& c = GetParam();
     auto m = machine(c.machine);
     ASSERT_TRUE(m);
@@ -70,8 +67,7 @@ TEST_P(BusAtPowerOn, AnswersWhereItsCardDecodesAndFloatsElsewhere)
     EXPECT_EQ(currentMode(*m), c.startMode);
 
     bool status = false;
-    for (int i = 0; i < 2000 && !status; ++i)
-        status = m->inb(0x3BA) != 0xFF;
+    for (int i = 0; i < 2000 && !status; ++i) status = m->inb(0x3BA) != 0xFF;
     EXPECT_EQ(status, c.monoStatus);
 
     pc::Registers r;
@@ -88,15 +84,13 @@ TEST_P(BusAtPowerOn, AnswersWhereItsCardDecodesAndFloatsElsewhere)
 INSTANTIATE_TEST_SUITE_P(Machines, BusAtPowerOn, ::testing::ValuesIn(busCases),
                          [](const auto& info) { return std::string(info.param.machine); });
 
-TEST(Registry, OffersEveryCardFamily)
-{
+TEST(Registry, OffersEveryCardFamily) {
     auto names = emu::Machine::names();
     for (const char* name : {"cga", "hercules", "mda", "paradise", "ati", "trident", "tseng", "oak"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
-TEST(SuperVgaBios, ReportsTheVgaModesIncluding11h)
-{
+TEST(SuperVgaBios, ReportsTheVgaModesIncluding11h) {
     for (const char* name : {"paradise", "ati", "trident", "tseng", "oak"}) {
         auto m = machine(name);
         ASSERT_TRUE(m);
@@ -112,20 +106,17 @@ TEST(SuperVgaBios, ReportsTheVgaModesIncluding11h)
     }
 }
 
-TEST(AtiRom, NamesTheExtendedRegisterPortAndCarriesTheSignature)
-{
+TEST(AtiRom, NamesTheExtendedRegisterPortAndCarriesTheSignature) {
     auto m = machine("ati");
     ASSERT_TRUE(m);
     EXPECT_EQ(romWord(*m, 0x10), 0x01CE);
     std::string signature;
-    for (uint16_t i = 0; i < 9; ++i)
-        signature += char(m->peek(linear(0xC000, uint16_t(0x31 + i))));
+    for (uint16_t i = 0; i < 9; ++i) signature += char(m->peek(linear(0xC000, uint16_t(0x31 + i))));
     EXPECT_EQ(signature, "761295520");
 }
 
 // The colour card's registers live at 3Dxh only; the monochrome cards' at 3Bxh.
-TEST(CardPorts, StatusRegistersSitWhereTheirCardsDecode)
-{
+TEST(CardPorts, StatusRegistersSitWhereTheirCardsDecode) {
     auto cga = machine("cga");
     ASSERT_TRUE(cga);
     bool retrace = false;

@@ -13,16 +13,13 @@
 
 namespace cards_test {
 
-inline std::unique_ptr<emu::Machine> machine(const std::string& name)
-{
+inline std::unique_ptr<emu::Machine> machine(const std::string& name) {
     auto m = emu::Machine::create(name);
-    if (!m)
-        ADD_FAILURE() << "no machine named " << name;
+    if (!m) ADD_FAILURE() << "no machine named " << name;
     return m;
 }
 
-inline pc::Registers int10(emu::Machine& m, uint16_t ax, uint16_t bx = 0)
-{
+inline pc::Registers int10(emu::Machine& m, uint16_t ax, uint16_t bx = 0) {
     pc::Registers r;
     r.ax = ax;
     r.bx = bx;
@@ -34,8 +31,7 @@ inline void setMode(emu::Machine& m, uint8_t mode) { int10(m, mode); }
 inline uint8_t currentMode(emu::Machine& m) { return uint8_t(int10(m, 0x0F00).ax); }
 
 // A word output: low byte to the index port, high byte to the data port.
-inline void outw(emu::Machine& m, uint16_t port, uint16_t value)
-{
+inline void outw(emu::Machine& m, uint16_t port, uint16_t value) {
     m.outb(port, uint8_t(value));
     m.outb(uint16_t(port + 1), uint8_t(value >> 8));
 }
@@ -44,8 +40,7 @@ inline uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t(seg
 
 // A test picture that no card layout produces by accident: a pseudo-random
 // bit per pixel from a small linear congruential generator.
-inline std::vector<uint8_t> noisePicture(int width, int height, uint32_t seed, int levels = 2)
-{
+inline std::vector<uint8_t> noisePicture(int width, int height, uint32_t seed, int levels = 2) {
     std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height));
     uint32_t state = seed;
     for (auto& p : pixels) {

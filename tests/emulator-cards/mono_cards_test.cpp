@@ -17,8 +17,7 @@ constexpr uint32_t white = 0xFFFFFF;
 using testdata::herculesGraphicsCrtc;
 using testdata::herculesTextCrtc;
 
-void programCrtc(emu::Machine& m, const std::array<uint8_t, 12>& table)
-{
+void programCrtc(emu::Machine& m, const std::array<uint8_t, 12>& table) {
     for (uint8_t i = 0; i < table.size(); ++i) {
         m.outb(0x3B4, i);
         m.outb(0x3B5, table[i]);
@@ -27,37 +26,31 @@ void programCrtc(emu::Machine& m, const std::array<uint8_t, 12>& table)
 
 // The whole switch into graphics: configuration, mode with video off, the
 // CRT controller, memory, then video on.
-void enterGraphics(emu::Machine& m)
-{
+void enterGraphics(emu::Machine& m) {
     m.outb(0x3BF, 0x01);
     m.outb(0x3B8, 0x02);
     programCrtc(m, herculesGraphicsCrtc);
-    for (uint32_t i = 0; i < 0x8000; ++i)
-        m.poke(0xB0000 + i, 0);
+    for (uint32_t i = 0; i < 0x8000; ++i) m.poke(0xB0000 + i, 0);
     m.outb(0x3B8, 0x0A);
 }
 
-std::vector<emu::Microseconds> fallingEdgesOfBit7(emu::Machine& m, emu::Microseconds span)
-{
+std::vector<emu::Microseconds> fallingEdgesOfBit7(emu::Machine& m, emu::Microseconds span) {
     std::vector<emu::Microseconds> edges;
     bool before = false;
     const emu::Microseconds end = m.now() + span;
     while (m.now() < end) {
         const bool high = m.inb(0x3BA) & 0x80;
-        if (before && !high)
-            edges.push_back(m.now());
+        if (before && !high) edges.push_back(m.now());
         before = high;
     }
     return edges;
 }
 
-TEST(HerculesStatus, Bit7FollowsVerticalSyncAtFiftyHertz)
-{
+TEST(HerculesStatus, Bit7FollowsVerticalSyncAtFiftyHertz) {
     auto m = machine("hercules");
     ASSERT_TRUE(m);
     for (bool graphics : {false, true}) {
-        if (graphics)
-            enterGraphics(*m);
+        if (graphics) enterGraphics(*m);
         const auto edges = fallingEdgesOfBit7(*m, 200000);
         ASSERT_GE(edges.size(), 9u) << "graphics " << graphics;
         const double period = double(edges.back() - edges.front()) / double(edges.size() - 1);
@@ -65,8 +58,7 @@ TEST(HerculesStatus, Bit7FollowsVerticalSyncAtFiftyHertz)
     }
 }
 
-TEST(MdaStatus, Bit7IsNeverSet)
-{
+TEST(MdaStatus, Bit7IsNeverSet) {
     auto m = machine("mda");
     ASSERT_TRUE(m);
     const emu::Microseconds end = m->now() + 100000;
@@ -81,8 +73,7 @@ TEST(MdaStatus, Bit7IsNeverSet)
 
 // Graphics needs every step: the configuration switch, the graphics bit and
 // the CRT controller's graphics timing; video enable shows it.
-TEST(HerculesGraphics, AppearsOnlyOnceFullyProgrammed)
-{
+TEST(HerculesGraphics, AppearsOnlyOnceFullyProgrammed) {
     struct Step {
         const char* what;
         bool configure;
@@ -119,8 +110,7 @@ TEST(HerculesGraphics, AppearsOnlyOnceFullyProgrammed)
     }
 }
 
-TEST(HerculesGraphics, ShowsTheFourWayInterleave)
-{
+TEST(HerculesGraphics, ShowsTheFourWayInterleave) {
     auto m = machine("hercules");
     ASSERT_TRUE(m);
     enterGraphics(*m);
@@ -145,8 +135,7 @@ TEST(HerculesGraphics, ShowsTheFourWayInterleave)
 
 // The second page at B8000h answers and shows only while the configuration
 // switch allows it.
-TEST(HerculesGraphics, SecondPageNeedsTheFullConfiguration)
-{
+TEST(HerculesGraphics, SecondPageNeedsTheFullConfiguration) {
     auto m = machine("hercules");
     ASSERT_TRUE(m);
     enterGraphics(*m);
@@ -164,8 +153,7 @@ TEST(HerculesGraphics, SecondPageNeedsTheFullConfiguration)
     EXPECT_EQ(m->screen().at(0, 0), 0u);
 }
 
-TEST(HerculesText, ReturnsThroughTheBiosToMode07)
-{
+TEST(HerculesText, ReturnsThroughTheBiosToMode07) {
     auto m = machine("hercules");
     ASSERT_TRUE(m);
     enterGraphics(*m);
@@ -189,8 +177,7 @@ TEST(HerculesText, ReturnsThroughTheBiosToMode07)
     EXPECT_EQ(f.at(9 + 4, 7), 0u);
 }
 
-TEST(Mda, HasTextOnlyAndFourKilobytesRepeated)
-{
+TEST(Mda, HasTextOnlyAndFourKilobytesRepeated) {
     auto m = machine("mda");
     ASSERT_TRUE(m);
     m->poke(0xB0000, 'M');
@@ -209,8 +196,7 @@ TEST(Mda, HasTextOnlyAndFourKilobytesRepeated)
     EXPECT_EQ(m->screen().width, 720);
 }
 
-TEST(MonochromeText, AttributesPickNormalIntenseReverseAndHidden)
-{
+TEST(MonochromeText, AttributesPickNormalIntenseReverseAndHidden) {
     struct Case {
         uint8_t attribute;
         uint32_t inside, edge;  // middle of the cell, its left edge

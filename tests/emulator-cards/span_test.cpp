@@ -25,7 +25,10 @@ const SpanCase spanCases[] = {
     {"vga", 0x12, {}, "planar, write mode 0"},
     {"vga", 0x12, {{0x3C4, 0x02}, {0x3C5, 0x05}}, "planar, map mask 0101b"},
     {"vga", 0x12, {{0x3CE, 0x00}, {0x3CF, 0x0A}, {0x3CE, 0x01}, {0x3CF, 0x0C}}, "set/reset on two planes"},
-    {"vga", 0x12, {{0x3CE, 0x03}, {0x3CF, 0x1B}, {0x3CE, 0x08}, {0x3CF, 0x3C}}, "XOR with the latches, rotated, bit mask"},
+    {"vga",
+     0x12,
+     {{0x3CE, 0x03}, {0x3CF, 0x1B}, {0x3CE, 0x08}, {0x3CF, 0x3C}},
+     "XOR with the latches, rotated, bit mask"},
     {"vga", 0x12, {{0x3CE, 0x05}, {0x3CF, 0x01}}, "write mode 1: the latches"},
     {"vga", 0x12, {{0x3CE, 0x05}, {0x3CF, 0x02}}, "write mode 2"},
     {"vga", 0x12, {{0x3CE, 0x05}, {0x3CF, 0x03}, {0x3CE, 0x00}, {0x3CF, 0x06}}, "write mode 3"},
@@ -47,15 +50,13 @@ const SpanCase spanCases[] = {
     {"paradise", 0x12, {}, "Paradise planar"},
 };
 
-void PrintTo(const SpanCase& c, std::ostream* os)
-{
+void PrintTo(const SpanCase& c, std::ostream* os) {
     *os << c.machine << ", mode " << std::hex << int(c.mode) << ": " << c.what;
 }
 
 // The same stores on two machines: string instructions on one, bytes on the
 // other. Reads before each store load the VGA's latches alike on both.
-void storeBoth(emu::Machine& strings, emu::Machine& bytes, std::mt19937& random)
-{
+void storeBoth(emu::Machine& strings, emu::Machine& bytes, std::mt19937& random) {
     static const uint16_t segments[] = {0xA000, 0xA800, 0xB000, 0xB800};
     const uint16_t segment = segments[random() % 4];
     const uint16_t offset = uint16_t(random() % 4 == 0 ? 0x10000 - random() % 64 : random());
@@ -69,9 +70,15 @@ void storeBoth(emu::Machine& strings, emu::Machine& bytes, std::mt19937& random)
     }
     strings.makeActive();
     switch (kind) {
-    case 0: pc::fillBytes(segment, offset, uint8_t(value), count); break;
-    case 1: pc::fillWords(segment, offset, value, count); break;
-    default: pc::moveBytes(segment, offset, 0x1000, source, count); break;
+        case 0:
+            pc::fillBytes(segment, offset, uint8_t(value), count);
+            break;
+        case 1:
+            pc::fillWords(segment, offset, value, count);
+            break;
+        default:
+            pc::moveBytes(segment, offset, 0x1000, source, count);
+            break;
     }
     bytes.makeActive();
     for (uint32_t i = 0; i < (kind == 1 ? 2u * count : count); ++i) {
@@ -85,8 +92,7 @@ void storeBoth(emu::Machine& strings, emu::Machine& bytes, std::mt19937& random)
 
 class Spans : public testing::TestWithParam<SpanCase> {};
 
-TEST_P(Spans, StoreWhatSingleBytesStore)
-{
+TEST_P(Spans, StoreWhatSingleBytesStore) {
     const SpanCase& c = GetParam();
     auto strings = machine(c.machine);
     auto bytes = machine(c.machine);
@@ -94,13 +100,11 @@ TEST_P(Spans, StoreWhatSingleBytesStore)
     std::mt19937 random(7);
     for (emu::Machine* m : {strings.get(), bytes.get()}) {
         setMode(*m, c.mode);
-        for (const auto& [port, value] : c.portWrites)
-            m->outb(port, value);
+        for (const auto& [port, value] : c.portWrites) m->outb(port, value);
         for (uint32_t i = 0; i < 0x8000; ++i)  // the copies' source
             m->poke(0x10000 + i, uint8_t(i * 7 + (i >> 8)));
     }
-    for (int store = 0; store < 400; ++store)
-        storeBoth(*strings, *bytes, random);
+    for (int store = 0; store < 400; ++store) storeBoth(*strings, *bytes, random);
 
     if (auto* vga = dynamic_cast<emu::VgaCard*>(&strings->card())) {
         auto* other = dynamic_cast<emu::VgaCard*>(&bytes->card());
@@ -127,8 +131,7 @@ namespace {
 // begins where only the VGA answers and runs on into the CGA's window must
 // leave each byte with the card that a single write reaches: the CGA, as
 // the first one asked, takes every byte from B8000h.
-emu::Hardware cgaBeforeVga()
-{
+emu::Hardware cgaBeforeVga() {
     emu::Hardware h;
     h.cards.push_back(std::make_unique<emu::CgaCard>());
     h.cards.push_back(std::make_unique<emu::VgaCard>());
@@ -136,8 +139,7 @@ emu::Hardware cgaBeforeVga()
     return h;
 }
 
-TEST(SpansOverOverlappingCards, GoWhereSingleWritesGo)
-{
+TEST(SpansOverOverlappingCards, GoWhereSingleWritesGo) {
     emu::Machine strings(cgaBeforeVga());
     emu::Machine bytes(cgaBeforeVga());
     for (emu::Machine* m : {&strings, &bytes}) {
@@ -147,16 +149,14 @@ TEST(SpansOverOverlappingCards, GoWhereSingleWritesGo)
     strings.makeActive();
     pc::fillBytes(0xB7F0, 0x00F0, 0x5A, 0x40);  // B7FF0h-B802Fh
     bytes.makeActive();
-    for (uint16_t i = 0; i < 0x40; ++i)
-        pc::pokeb(0xB7F0, uint16_t(0x00F0 + i), 0x5A);
+    for (uint16_t i = 0; i < 0x40; ++i) pc::pokeb(0xB7F0, uint16_t(0x00F0 + i), 0x5A);
 
     auto& vga = dynamic_cast<emu::VgaCard&>(*strings.bus().cards()[1]);
     auto& otherVga = dynamic_cast<emu::VgaCard&>(*bytes.bus().cards()[1]);
     for (int plane = 0; plane < 4; ++plane)
         for (uint32_t a = 0; a < vga.planeBytes(); ++a)
             ASSERT_EQ(vga.planeByte(plane, a), otherVga.planeByte(plane, a)) << "plane " << plane << " at " << a;
-    for (uint32_t a = 0xB8000; a < 0xB8040; ++a)
-        EXPECT_EQ(strings.peek(a), bytes.peek(a)) << std::hex << a;
+    for (uint32_t a = 0xB8000; a < 0xB8040; ++a) EXPECT_EQ(strings.peek(a), bytes.peek(a)) << std::hex << a;
     EXPECT_EQ(strings.peek(0xB8000), 0x5A) << "the CGA has the bytes from B8000h";
 }
 

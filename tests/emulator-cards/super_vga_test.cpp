@@ -15,22 +15,19 @@ using namespace cards_test;
 namespace {
 
 // The bank sequences a program runs for each chip, port by port.
-void paradiseBank(emu::Machine& m, uint8_t bank)
-{
-    outw(m, 0x3CE, 0x050F);  // PR5 = 05h: unlock
+void paradiseBank(emu::Machine& m, uint8_t bank) {
+    outw(m, 0x3CE, 0x050F);                                    // PR5 = 05h: unlock
     outw(m, 0x3CE, uint16_t(((bank & 15) * 16) << 8 | 0x09));  // PR0A
 }
 
-void atiBank(emu::Machine& m, uint8_t bank)
-{
+void atiBank(emu::Machine& m, uint8_t bank) {
     const uint16_t port = uint16_t(m.peek(0xC0010) | (m.peek(0xC0011) << 8));
     m.outb(port, 0xB2);
     const uint8_t v = m.inb(uint16_t((port & 0xFF00) | uint8_t(port + 1)));
     outw(m, port, uint16_t((((v & 0xE1) | ((bank * 2) & 0xFF)) << 8) | 0xB2));
 }
 
-void tridentBank(emu::Machine& m, uint8_t bank)
-{
+void tridentBank(emu::Machine& m, uint8_t bank) {
     m.outb(0x3CE, 0x06);
     const uint8_t v = m.inb(0x3CF);
     outw(m, 0x3CE, uint16_t(((v | 0x04) << 8) | 0x06));
@@ -39,8 +36,7 @@ void tridentBank(emu::Machine& m, uint8_t bank)
     outw(m, 0x3C4, uint16_t(((bank ^ 0x02) << 8) | 0x0E));
 }
 
-void tsengBank(emu::Machine& m, uint8_t bank)
-{
+void tsengBank(emu::Machine& m, uint8_t bank) {
     m.outb(0x3BF, 0x03);
     m.outb(0x3D8, 0xA0);
     m.outb(0x3CD, uint8_t((bank & 15) * 0x11));
@@ -70,35 +66,29 @@ emu::SuperVgaCard& card(emu::Machine& m) { return dynamic_cast<emu::SuperVgaCard
 // function of the index.
 std::array<uint8_t, 3> dacEntry(int i) { return {uint8_t(i >> 2), uint8_t((i * 7) & 63), uint8_t(63 - (i >> 2))}; }
 
-uint32_t shown(std::array<uint8_t, 3> e)
-{
+uint32_t shown(std::array<uint8_t, 3> e) {
     auto eight = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
     return (eight(e[0]) << 16) | (eight(e[1]) << 8) | eight(e[2]);
 }
 
-void loadDac(emu::Machine& m)
-{
+void loadDac(emu::Machine& m) {
     m.outb(0x3C6, 0xFF);
     for (int i = 0; i < 256; ++i) {
         m.outb(0x3C8, uint8_t(i));
-        for (uint8_t c : dacEntry(i))
-            m.outb(0x3C9, c);
+        for (uint8_t c : dacEntry(i)) m.outb(0x3C9, c);
     }
 }
 
-std::array<uint8_t, 3> readDac(emu::Machine& m, uint8_t index)
-{
+std::array<uint8_t, 3> readDac(emu::Machine& m, uint8_t index) {
     m.outb(0x3C7, index);
     std::array<uint8_t, 3> e{};
-    for (auto& c : e)
-        c = m.inb(0x3C9);
+    for (auto& c : e) c = m.inb(0x3C9);
     return e;
 }
 
 class SuperVga : public ::testing::TestWithParam<Chip> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m = machine(GetParam().machine);
         ASSERT_TRUE(m);
         setMode(*m, GetParam().mode);
@@ -106,8 +96,7 @@ protected:
     std::unique_ptr<emu::Machine> m;
 };
 
-TEST_P(SuperVga, ModeIsSetAndReported)
-{
+TEST_P(SuperVga, ModeIsSetAndReported) {
     EXPECT_EQ(currentMode(*m), GetParam().mode);
     const emu::Frame f = m->screen();
     EXPECT_TRUE(f.graphics);
@@ -115,8 +104,7 @@ TEST_P(SuperVga, ModeIsSetAndReported)
     EXPECT_EQ(f.height, 480);
 }
 
-TEST_P(SuperVga, EachBankMapsItsOwn64KilobytesUnderTheWindow)
-{
+TEST_P(SuperVga, EachBankMapsItsOwn64KilobytesUnderTheWindow) {
     auto& svga = card(*m);
     for (uint8_t bank = 0; bank < 8; ++bank) {
         GetParam().selectBank(*m, bank);
@@ -134,8 +122,7 @@ TEST_P(SuperVga, EachBankMapsItsOwn64KilobytesUnderTheWindow)
 // A whole 640 by 480 picture written row by row through the window, the
 // bank changed wherever the bytes cross into the next 64 KB, shown through
 // a DAC load of the test's own.
-TEST_P(SuperVga, ShowsBankedPictureThroughTheDac)
-{
+TEST_P(SuperVga, ShowsBankedPictureThroughTheDac) {
     loadDac(*m);
     const auto picture = noisePicture(640, 480, 42, 256);
     int bank = -1;
@@ -157,18 +144,15 @@ TEST_P(SuperVga, ShowsBankedPictureThroughTheDac)
     EXPECT_EQ(card(*m).linearByte(102 * 640 + 639), picture[102 * 640 + 639]) << "row 102 runs into bank 1";
 }
 
-TEST_P(SuperVga, ModeSetClearsAllMemoryAndResetsTheDac)
-{
+TEST_P(SuperVga, ModeSetClearsAllMemoryAndResetsTheDac) {
     for (uint8_t bank = 0; bank < 8; ++bank) {
         GetParam().selectBank(*m, bank);
-        for (uint32_t i = 0; i < 0x10000; i += 251)
-            m->poke(0xA0000 + i, 0xAA);
+        for (uint32_t i = 0; i < 0x10000; i += 251) m->poke(0xA0000 + i, 0xAA);
     }
     loadDac(*m);
     setMode(*m, GetParam().mode);
     int dirty = 0;
-    for (uint32_t at = 0; at < emu::SuperVgaCard::memoryBytes; ++at)
-        dirty += card(*m).linearByte(at) != 0;
+    for (uint32_t at = 0; at < emu::SuperVgaCard::memoryBytes; ++at) dirty += card(*m).linearByte(at) != 0;
     EXPECT_EQ(dirty, 0);
     EXPECT_EQ(readDac(*m, 15), (std::array<uint8_t, 3>{63, 63, 63}));
     EXPECT_EQ(readDac(*m, 1), (std::array<uint8_t, 3>{0, 0, 42}));
@@ -177,8 +161,7 @@ TEST_P(SuperVga, ModeSetClearsAllMemoryAndResetsTheDac)
 }
 
 // The VGA's own 256-colour mode still works on the chip.
-TEST_P(SuperVga, Mode13hStillShows320By200)
-{
+TEST_P(SuperVga, Mode13hStillShows320By200) {
     setMode(*m, 0x13);
     m->poke(linear(0xA000, 10 * 320 + 20), 0x0F);
     const emu::Frame f = m->screen();
@@ -191,16 +174,13 @@ TEST_P(SuperVga, Mode13hStillShows320By200)
 INSTANTIATE_TEST_SUITE_P(Chips, SuperVga, ::testing::ValuesIn(chips),
                          [](const auto& info) { return std::string(info.param.machine); });
 
-std::unique_ptr<emu::Machine> inChipMode(const char* name, uint8_t mode)
-{
+std::unique_ptr<emu::Machine> inChipMode(const char* name, uint8_t mode) {
     auto m = machine(name);
-    if (m)
-        setMode(*m, mode);
+    if (m) setMode(*m, mode);
     return m;
 }
 
-TEST(Paradise, Bank3IsPr0a30hAfterTheUnlock)
-{
+TEST(Paradise, Bank3IsPr0a30hAfterTheUnlock) {
     auto m = inChipMode("paradise", 0x5F);
     ASSERT_TRUE(m);
     paradiseBank(*m, 3);
@@ -210,8 +190,7 @@ TEST(Paradise, Bank3IsPr0a30hAfterTheUnlock)
     EXPECT_EQ(card(*m).linearByte(3 * 0x10000 + 0x10), 0x77);
 }
 
-TEST(Paradise, LockedRegistersIgnoreWrites)
-{
+TEST(Paradise, LockedRegistersIgnoreWrites) {
     auto m = inChipMode("paradise", 0x5F);
     ASSERT_TRUE(m);
     outw(*m, 0x3CE, 0x3009);  // PR0A while the BIOS left PR5 locked
@@ -227,8 +206,7 @@ TEST(Paradise, LockedRegistersIgnoreWrites)
     EXPECT_EQ(card(*m).linearByte(2 * 0x10000 + 0x20), 0x66);
 }
 
-TEST(Ati, ReadModifyWriteKeepsTheOtherBitsOfB2h)
-{
+TEST(Ati, ReadModifyWriteKeepsTheOtherBitsOfB2h) {
     auto m = inChipMode("ati", 0x62);
     ASSERT_TRUE(m);
     outw(*m, 0x1CE, 0xFFB2);  // every bit of B2h set
@@ -239,8 +217,7 @@ TEST(Ati, ReadModifyWriteKeepsTheOtherBitsOfB2h)
     EXPECT_EQ(card(*m).linearByte(2 * 0x10000), 0x42);
 }
 
-TEST(Trident, BankIsWrittenWithBit1Inverted)
-{
+TEST(Trident, BankIsWrittenWithBit1Inverted) {
     struct Case {
         uint8_t bank;
         uint8_t written;
@@ -258,8 +235,7 @@ TEST(Trident, BankIsWrittenWithBit1Inverted)
     }
 }
 
-TEST(Trident, BankRegisterNeedsTheNewModeAndTheMapBit)
-{
+TEST(Trident, BankRegisterNeedsTheNewModeAndTheMapBit) {
     auto m = inChipMode("trident", 0x5D);
     ASSERT_TRUE(m);
     m->poke(0xB0000, 0x31);
@@ -267,7 +243,7 @@ TEST(Trident, BankRegisterNeedsTheNewModeAndTheMapBit)
     EXPECT_EQ(card(*m).linearByte(0x10000), 0x31);
 
     m->outb(0x3C4, 0x0B);
-    m->outb(0x3C5, 0x00);  // a write selects the old-mode registers
+    m->outb(0x3C5, 0x00);     // a write selects the old-mode registers
     outw(*m, 0x3C4, 0x010E);  // old-mode control register, not the bank
     m->poke(0xA0000, 0x55);
     EXPECT_EQ(card(*m).linearByte(0), 0x55) << "still bank 0";
@@ -278,8 +254,7 @@ TEST(Trident, BankRegisterNeedsTheNewModeAndTheMapBit)
     EXPECT_EQ(card(*m).linearByte(3 * 0x10000), 0x56);
 }
 
-TEST(Tseng, SegmentSelectNeedsTheKeyAndSplitsReadAndWrite)
-{
+TEST(Tseng, SegmentSelectNeedsTheKeyAndSplitsReadAndWrite) {
     auto m = inChipMode("tseng", 0x2E);
     ASSERT_TRUE(m);
     m->outb(0x3CD, 0x44);  // without the key
@@ -301,8 +276,7 @@ TEST(Tseng, SegmentSelectNeedsTheKeyAndSplitsReadAndWrite)
     EXPECT_EQ(m->peek(0xA0008), 0x1B);
 }
 
-TEST(Oak, SegmentRegisterSplitsReadAndWrite)
-{
+TEST(Oak, SegmentRegisterSplitsReadAndWrite) {
     auto m = inChipMode("oak", 0x53);
     ASSERT_TRUE(m);
     oakBank(*m, 4);

@@ -11,8 +11,7 @@ struct Floating {
 
 class FloatingMemory : public ::testing::TestWithParam<Floating> {};
 
-TEST_P(FloatingMemory, ReadsFF)
-{
+TEST_P(FloatingMemory, ReadsFF) {
     auto m = makeMachine(GetParam().machine);
     m->poke(GetParam().address, 0x12);
     EXPECT_EQ(m->peek(GetParam().address), 0xFF);
@@ -24,8 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Vga, FloatingMemory,
                                            Floating{"vga", 0xB0000},  // text mode 03h decodes B8000h only
                                            Floating{"ega", 0xE0000}, Floating{"ega", 0xB0000}));
 
-TEST(Memory, RamHoldsWhatIsWrittenAndRomDoesNot)
-{
+TEST(Memory, RamHoldsWhatIsWrittenAndRomDoesNot) {
     auto m = makeMachine("vga");
     pc::pokew(0x1234, 0x0010, 0xBEEF);
     EXPECT_EQ(pc::peekw(0x1234, 0x0010), 0xBEEF);
@@ -35,8 +33,7 @@ TEST(Memory, RamHoldsWhatIsWrittenAndRomDoesNot)
     EXPECT_EQ(m->peek(0xFFF00), romByte);
 }
 
-TEST(Memory, WordAccessWrapsWithinTheSegment)
-{
+TEST(Memory, WordAccessWrapsWithinTheSegment) {
     auto m = makeMachine("vga");
     pc::pokew(0x2000, 0xFFFF, 0x5AA5);
     EXPECT_EQ(m->peek(0x2FFFF), 0xA5);
@@ -44,19 +41,15 @@ TEST(Memory, WordAccessWrapsWithinTheSegment)
     EXPECT_EQ(pc::peekw(0x2000, 0xFFFF), 0x5AA5);
 }
 
-TEST(Memory, MoveBytesCopiesAscending)
-{
+TEST(Memory, MoveBytesCopiesAscending) {
     auto m = makeMachine("vga");
-    for (uint16_t i = 0; i < 8; ++i)
-        pc::pokeb(0x3000, i, uint8_t(i + 1));
+    for (uint16_t i = 0; i < 8; ++i) pc::pokeb(0x3000, i, uint8_t(i + 1));
     pc::moveBytes(0x3000, 2, 0x3000, 0, 6);  // overlapping upwards: REP MOVSB repeats the start
     const uint8_t want[8] = {1, 2, 1, 2, 1, 2, 1, 2};
-    for (uint16_t i = 0; i < 8; ++i)
-        EXPECT_EQ(pc::peekb(0x3000, i), want[i]) << i;
+    for (uint16_t i = 0; i < 8; ++i) EXPECT_EQ(pc::peekb(0x3000, i), want[i]) << i;
 }
 
-TEST(VideoRom, SignatureOnCardsWithABios)
-{
+TEST(VideoRom, SignatureOnCardsWithABios) {
     for (const char* name : {"vga", "ega"}) {
         auto m = makeMachine(name);
         EXPECT_EQ(pc::peekw(0xC000, 0x0000), 0xAA55) << name;
@@ -70,22 +63,21 @@ struct FloatingPort {
 
 class FloatingPorts : public ::testing::TestWithParam<FloatingPort> {};
 
-TEST_P(FloatingPorts, ReadFF)
-{
+TEST_P(FloatingPorts, ReadFF) {
     auto m = makeMachine(GetParam().machine);
     pc::outb(GetParam().port, 0x00);
     EXPECT_EQ(pc::inb(GetParam().port), 0xFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, FloatingPorts,
-                         ::testing::Values(FloatingPort{"vga", 0x0300}, FloatingPort{"vga", 0x3BA},  // mono status on a colour setup
+                         ::testing::Values(FloatingPort{"vga", 0x0300},
+                                           FloatingPort{"vga", 0x3BA},  // mono status on a colour setup
                                            FloatingPort{"vga", 0x3B5}, FloatingPort{"vga", 0x3DF},
                                            FloatingPort{"ega", 0x3C5},  // EGA registers are write-only
                                            FloatingPort{"ega", 0x3CF}, FloatingPort{"ega", 0x3CC},
                                            FloatingPort{"ega", 0x3C9}));  // and it has no DAC
 
-TEST(Ports, WordWriteIsIndexThenData)
-{
+TEST(Ports, WordWriteIsIndexThenData) {
     auto m = makeMachine("vga");
     pc::outw(0x3C4, 0x0502);  // map mask 05h
     EXPECT_EQ(sequencer(2), 0x05);
@@ -93,8 +85,7 @@ TEST(Ports, WordWriteIsIndexThenData)
     EXPECT_EQ(graphics(8), 0x0F);
 }
 
-TEST(Ports, CrtcMovesWithMiscOutputBit0)
-{
+TEST(Ports, CrtcMovesWithMiscOutputBit0) {
     auto m = makeMachine("vga");
     const uint8_t misc = pc::inb(0x3CC);
     ASSERT_TRUE(misc & 1);
@@ -105,8 +96,7 @@ TEST(Ports, CrtcMovesWithMiscOutputBit0)
     EXPECT_EQ(pc::inb(0x3B5), 0x28);
 }
 
-TEST(PostCodes, RecordedAndHandedToTheHost)
-{
+TEST(PostCodes, RecordedAndHandedToTheHost) {
     struct Hooks : HostHooks {
         std::vector<uint8_t> seen;
         void postCode(uint8_t code, Machine&) override { seen.push_back(code); }
@@ -119,8 +109,7 @@ TEST(PostCodes, RecordedAndHandedToTheHost)
     EXPECT_EQ(hooks.seen, (std::vector<uint8_t>{3, 8}));
 }
 
-TEST(Registry, KnowsTheBaseMachines)
-{
+TEST(Registry, KnowsTheBaseMachines) {
     auto names = Machine::names();
     EXPECT_NE(std::find(names.begin(), names.end(), "vga"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "ega"), names.end());
@@ -133,8 +122,7 @@ TEST(Registry, KnowsTheBaseMachines)
 namespace emu::testing {
 namespace {
 
-TEST(Trace, RecordsTheProgramsCallsInOrder)
-{
+TEST(Trace, RecordsTheProgramsCallsInOrder) {
     using K = TraceEntry::Kind;
     auto m = makeMachine("vga");
     pc::outb(0x3C4, 0x02);  // before the trace: not recorded

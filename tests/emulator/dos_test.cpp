@@ -11,8 +11,8 @@ namespace {
 
 // A minimal MZ file: 32-byte header (2 paragraphs) with `relocations`
 // entries, then `image`.
-std::vector<uint8_t> mzFile(const std::vector<uint8_t>& image, std::vector<std::pair<uint16_t, uint16_t>> relocations = {})
-{
+std::vector<uint8_t> mzFile(const std::vector<uint8_t>& image,
+                            std::vector<std::pair<uint16_t, uint16_t>> relocations = {}) {
     std::vector<uint8_t> header(64, 0);
     auto put = [&](std::size_t at, uint16_t v) {
         header[at] = uint8_t(v);
@@ -35,12 +35,10 @@ std::vector<uint8_t> mzFile(const std::vector<uint8_t>& image, std::vector<std::
     return header;
 }
 
-TEST(Load, ImageAtOffsetZeroOfTheProgramSegment)
-{
+TEST(Load, ImageAtOffsetZeroOfTheProgramSegment) {
     auto m = makeMachine("vga");
     std::vector<uint8_t> image(70000);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = uint8_t(i * 7 + 3);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 7 + 3);
     m->load(mzFile(image), "");
     EXPECT_EQ(pc::imageBytes(), 70000u);
     const uint16_t cs = pc::codeSegment();
@@ -49,16 +47,14 @@ TEST(Load, ImageAtOffsetZeroOfTheProgramSegment)
     EXPECT_EQ(pc::peekb(uint16_t(cs + 0x1000), 69999 - 0x10000), image[69999]);
 }
 
-TEST(Load, RelocationsGetTheLoadSegment)
-{
+TEST(Load, RelocationsGetTheLoadSegment) {
     auto m = makeMachine("vga");
     m->load(mzFile({0x00, 0x00, 0x34, 0x12}, {{2, 0}}), "");
     EXPECT_EQ(pc::peekw(pc::codeSegment(), 0), 0x0000);
     EXPECT_EQ(pc::peekw(pc::codeSegment(), 2), uint16_t(0x1234 + pc::codeSegment()));
 }
 
-TEST(Load, RefusesWhatIsNotAnExecutable)
-{
+TEST(Load, RefusesWhatIsNotAnExecutable) {
     auto m = makeMachine("vga");
     std::vector<uint8_t> text(100, 'x');
     EXPECT_THROW(m->load(text, ""), std::invalid_argument);
@@ -68,8 +64,7 @@ TEST(Load, RefusesWhatIsNotAnExecutable)
     EXPECT_THROW(m->load(mzFile(std::vector<uint8_t>(0x9A000)), ""), std::length_error);
 }
 
-TEST(ProgramSegmentPrefix, HoldsTheCommandTail)
-{
+TEST(ProgramSegmentPrefix, HoldsTheCommandTail) {
     struct Case {
         std::string tail;
         std::size_t kept;
@@ -82,14 +77,12 @@ TEST(ProgramSegmentPrefix, HoldsTheCommandTail)
         EXPECT_EQ(psp + 0x10, pc::codeSegment());
         EXPECT_EQ(pc::peekw(psp, 0), 0x20CD);  // INT 20h
         ASSERT_EQ(pc::peekb(psp, 0x80), c.kept);
-        for (std::size_t i = 0; i < c.kept; ++i)
-            EXPECT_EQ(pc::peekb(psp, uint16_t(0x81 + i)), uint8_t(c.tail[i]));
+        for (std::size_t i = 0; i < c.kept; ++i) EXPECT_EQ(pc::peekb(psp, uint16_t(0x81 + i)), uint8_t(c.tail[i]));
         EXPECT_EQ(pc::peekb(psp, uint16_t(0x81 + c.kept)), 0x0D);
     }
 }
 
-TEST(Print, StopsAtTheDollar)
-{
+TEST(Print, StopsAtTheDollar) {
     struct Hooks : HostHooks {
         std::string out;
         void print(std::string_view t) override { out += t; }
@@ -102,8 +95,7 @@ TEST(Print, StopsAtTheDollar)
     r.data = text;
     pc::biosInt(0x21, r);
     const char inMemory[] = "seg:off\r\n$";
-    for (uint16_t i = 0; i < sizeof inMemory; ++i)
-        pc::pokeb(0x2000, uint16_t(0x10 + i), uint8_t(inMemory[i]));
+    for (uint16_t i = 0; i < sizeof inMemory; ++i) pc::pokeb(0x2000, uint16_t(0x10 + i), uint8_t(inMemory[i]));
     r = {};
     r.ax = 0x0900;
     r.ds = 0x2000;
@@ -113,8 +105,7 @@ TEST(Print, StopsAtTheDollar)
     EXPECT_EQ(m->printed(), hooks.out);
 }
 
-TEST(Exit, CarriesTheCode)
-{
+TEST(Exit, CarriesTheCode) {
     auto m = makeMachine("vga");
     for (int code : {0, 1, 2, 27, 255}) {
         try {
@@ -126,8 +117,7 @@ TEST(Exit, CarriesTheCode)
     }
 }
 
-TEST(ActiveMachine, TheNewestTakesThePcCalls)
-{
+TEST(ActiveMachine, TheNewestTakesThePcCalls) {
     auto first = makeMachine("vga");
     pc::pokeb(0x3000, 0, 1);
     {
@@ -145,8 +135,7 @@ TEST(ActiveMachine, TheNewestTakesThePcCalls)
 namespace emu::testing {
 namespace {
 
-TEST(ActiveMachine, OutlivingMachineTakesOverWhateverTheOrder)
-{
+TEST(ActiveMachine, OutlivingMachineTakesOverWhateverTheOrder) {
     auto first = makeMachine("vga");
     auto second = makeMachine("ega");
     first.reset();  // not the active one

@@ -7,13 +7,9 @@ namespace {
 
 constexpr Keystroke enter{13, 0x1C}, letterA{'a', 0x1E}, functionKey1{0, 0x3B};
 
-pc::Registers keyStatus()
-{
-    return interrupt(0x16, 0x0100);
-}
+pc::Registers keyStatus() { return interrupt(0x16, 0x0100); }
 
-TEST(Keyboard, StatusReportsTheKeyAndLeavesIt)
-{
+TEST(Keyboard, StatusReportsTheKeyAndLeavesIt) {
     auto m = makeMachine("vga");
     EXPECT_TRUE(keyStatus().flags & pc::zeroFlag);
     m->typeKey(enter);
@@ -25,8 +21,7 @@ TEST(Keyboard, StatusReportsTheKeyAndLeavesIt)
     EXPECT_EQ(m->keysWaiting(), 1u);
 }
 
-TEST(Keyboard, ReadTakesKeysInTypingOrder)
-{
+TEST(Keyboard, ReadTakesKeysInTypingOrder) {
     auto m = makeMachine("vga");
     m->typeKey(letterA);
     m->typeKey(functionKey1);
@@ -38,23 +33,19 @@ TEST(Keyboard, ReadTakesKeysInTypingOrder)
     EXPECT_TRUE(keyStatus().flags & pc::zeroFlag);
 }
 
-TEST(Keyboard, BufferHoldsFifteenKeysAndWrapsAround)
-{
+TEST(Keyboard, BufferHoldsFifteenKeysAndWrapsAround) {
     auto m = makeMachine("vga");
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(m->typeKey({uint8_t('a' + i), uint8_t(0x10 + i)}), i < 15);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m->typeKey({uint8_t('a' + i), uint8_t(0x10 + i)}), i < 15);
         EXPECT_EQ(m->keysWaiting(), 15u);  // the sixteenth is dropped
-        for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(interrupt(0x16, 0x0000).ax & 0xFF, 'a' + i);
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(interrupt(0x16, 0x0000).ax & 0xFF, 'a' + i);
     }
     // Head and tail stay inside 001Eh-003Dh.
     EXPECT_GE(pc::peekw(0x40, 0x1A), 0x1E);
     EXPECT_LT(pc::peekw(0x40, 0x1A), 0x3E);
 }
 
-TEST(Keyboard, ReadWaitsForAKeyTypedLater)
-{
+TEST(Keyboard, ReadWaitsForAKeyTypedLater) {
     auto m = makeMachine("vga");
     const Microseconds when = m->now() + 2'000'000;
     m->typeKeyAt(when, letterA);
@@ -65,8 +56,7 @@ TEST(Keyboard, ReadWaitsForAKeyTypedLater)
     EXPECT_NEAR(double(m->biosTicks() - ticks), 2e6 / 54925, 1.5);  // ticks ran meanwhile
 }
 
-TEST(Keyboard, TheBiosWaitIsNotTheProgramsHalt)
-{
+TEST(Keyboard, TheBiosWaitIsNotTheProgramsHalt) {
     auto m = makeMachine("vga");
     m->typeKeyAt(m->now() + 300'000, enter);
     m->setTracing(true);
@@ -75,8 +65,7 @@ TEST(Keyboard, TheBiosWaitIsNotTheProgramsHalt)
     EXPECT_EQ(m->trace()[0].kind, TraceEntry::Kind::interrupt);
 }
 
-TEST(Keyboard, ScheduledKeyArrivesWithoutAnyRead)
-{
+TEST(Keyboard, ScheduledKeyArrivesWithoutAnyRead) {
     auto m = makeMachine("vga");
     m->typeKeyAt(m->now() + 100'000, enter);
     pc::halt();
@@ -86,8 +75,7 @@ TEST(Keyboard, ScheduledKeyArrivesWithoutAnyRead)
     EXPECT_EQ(m->keysWaiting(), 1u);
 }
 
-TEST(Keyboard, WithNoKeyToComeTheReadAnswersEscape)
-{
+TEST(Keyboard, WithNoKeyToComeTheReadAnswersEscape) {
     struct Hooks : HostHooks {
         int asked = 0;
         std::vector<Keystroke> substituted;
@@ -102,11 +90,9 @@ TEST(Keyboard, WithNoKeyToComeTheReadAnswersEscape)
     EXPECT_EQ(hooks.substituted[0], escapeKey);
 }
 
-TEST(Keyboard, HostTypesWhileTheReadWaits)
-{
+TEST(Keyboard, HostTypesWhileTheReadWaits) {
     struct Hooks : HostHooks {
-        bool waitForKey(Machine& m) override
-        {
+        bool waitForKey(Machine& m) override {
             m.typeKey(functionKey1);
             return true;
         }

@@ -16,16 +16,13 @@ struct ModeCase {
 class ModeSet : public ::testing::TestWithParam<ModeCase> {};
 
 // Fill every plane of the first 64 KB with a pattern through the A000h window.
-void scribble()
-{
+void scribble() {
     setMode(0x12);
     pc::outw(0x3C4, 0x0F02);  // map mask: all planes
-    for (uint32_t i = 0; i < 0x10000; i += 97)
-        pc::pokeb(0xA000, uint16_t(i), 0xFF);
+    for (uint32_t i = 0; i < 0x10000; i += 97) pc::pokeb(0xA000, uint16_t(i), 0xFF);
 }
 
-TEST_P(ModeSet, ClearsTheScreenAndOpensAllPlanes)
-{
+TEST_P(ModeSet, ClearsTheScreenAndOpensAllPlanes) {
     const auto& c = GetParam();
     auto m = makeMachine(c.machine);
     scribble();
@@ -38,22 +35,19 @@ TEST_P(ModeSet, ClearsTheScreenAndOpensAllPlanes)
             ASSERT_EQ(card.planeByte(int(a & 3), a & ~3u), 0) << "window offset " << a;
             continue;
         }
-        for (int p = 0; p < 4; ++p)
-            ASSERT_EQ(card.planeByte(p, a), 0) << "plane " << p << " at " << a;
+        for (int p = 0; p < 4; ++p) ASSERT_EQ(card.planeByte(p, a), 0) << "plane " << p << " at " << a;
     }
 
     Frame f = m->screen();
     EXPECT_TRUE(f.graphics);
     EXPECT_EQ(f.width, c.width);
     EXPECT_EQ(f.height, c.height);
-    for (uint32_t px : f.pixels)
-        ASSERT_EQ(px, 0u);
+    for (uint32_t px : f.pixels) ASSERT_EQ(px, 0u);
 
     // All four planes take a CPU write (chain 4 sends each address to one plane).
     pc::pokeb(0xA000, 0x0100, 0xA5);
     int written = 0;
-    for (int p = 0; p < 4; ++p)
-        written += card.planeByte(p, 0x0100) == 0xA5;
+    for (int p = 0; p < 4; ++p) written += card.planeByte(p, 0x0100) == 0xA5;
     EXPECT_EQ(written, c.mode == 0x13 ? 1 : 4);
     EXPECT_EQ(card.registers().sequencer[2] & 0x0F, 0x0F);
 }
@@ -62,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeSet,
                          ::testing::Values(ModeCase{"vga", 0x12, 640, 480}, ModeCase{"vga", 0x10, 640, 350},
                                            ModeCase{"vga", 0x13, 320, 200}, ModeCase{"ega", 0x10, 640, 350}));
 
-TEST(ModeSet, KeepsMemoryWhenBit7IsSet)
-{
+TEST(ModeSet, KeepsMemoryWhenBit7IsSet) {
     auto m = makeMachine("vga");
     setMode(0x12);
     pc::pokeb(0xA000, 0, 0x81);
@@ -71,8 +64,7 @@ TEST(ModeSet, KeepsMemoryWhenBit7IsSet)
     EXPECT_EQ(pc::peekb(0xA000, 0), 0x81);
 }
 
-TEST(ModeSet, ResetsDacAndPaletteToTheModesDefaults)
-{
+TEST(ModeSet, ResetsDacAndPaletteToTheModesDefaults) {
     auto m = makeMachine("vga");
     setMode(0x12);
     setDacEntry(1, 10, 20, 30);
@@ -87,15 +79,14 @@ TEST(ModeSet, ResetsDacAndPaletteToTheModesDefaults)
 // Default colours: the 16-colour modes show the EGA colours through palette
 // registers 0-15 (colour 6 is brown, via register value 14h); mode 13h has
 // the 16 colours, a grey ramp and then the hues.
-TEST(ModeSet, DefaultDacContents)
-{
+TEST(ModeSet, DefaultDacContents) {
     struct Entry {
         uint8_t mode, index, r, g, b;
     };
     const Entry entries[] = {
-        {0x12, 0x00, 0, 0, 0},    {0x12, 0x01, 0, 0, 42},   {0x12, 0x14, 42, 21, 0},  {0x12, 0x07, 42, 42, 42},
-        {0x12, 0x38, 21, 21, 21}, {0x12, 0x3F, 63, 63, 63}, {0x13, 0x06, 42, 21, 0},  {0x13, 0x0F, 63, 63, 63},
-        {0x13, 0x10, 0, 0, 0},    {0x13, 0x1F, 63, 63, 63}, {0x13, 0x20, 0, 0, 63},   {0x13, 0x28, 63, 0, 0},
+        {0x12, 0x00, 0, 0, 0},    {0x12, 0x01, 0, 0, 42},   {0x12, 0x14, 42, 21, 0}, {0x12, 0x07, 42, 42, 42},
+        {0x12, 0x38, 21, 21, 21}, {0x12, 0x3F, 63, 63, 63}, {0x13, 0x06, 42, 21, 0}, {0x13, 0x0F, 63, 63, 63},
+        {0x13, 0x10, 0, 0, 0},    {0x13, 0x1F, 63, 63, 63}, {0x13, 0x20, 0, 0, 63},  {0x13, 0x28, 63, 0, 0},
         {0x13, 0x30, 0, 63, 0},   {0x13, 0xF8, 0, 0, 0},
     };
     auto m = makeMachine("vga");
@@ -108,8 +99,7 @@ TEST(ModeSet, DefaultDacContents)
     EXPECT_EQ(attribute(6), 0x14);
 }
 
-TEST(CurrentMode, StartsInColourTextThenFollowsTheModeSet)
-{
+TEST(CurrentMode, StartsInColourTextThenFollowsTheModeSet) {
     for (const char* name : {"vga", "ega"}) {
         auto m = makeMachine(name);
         EXPECT_EQ(interrupt(0x10, 0x0F00).ax & 0xFF, 0x03) << name;
@@ -119,8 +109,7 @@ TEST(CurrentMode, StartsInColourTextThenFollowsTheModeSet)
     }
 }
 
-TEST(StateInformation, VgaAnswersWithItsFunctionalityTable)
-{
+TEST(StateInformation, VgaAnswersWithItsFunctionalityTable) {
     auto m = makeMachine("vga");
     uint8_t buffer[64] = {};
     pc::Registers r;
@@ -138,8 +127,7 @@ TEST(StateInformation, VgaAnswersWithItsFunctionalityTable)
     EXPECT_TRUE(modes2 & 0x08);  // mode 13h
 }
 
-TEST(StateInformation, EgaDoesNotAnswer)
-{
+TEST(StateInformation, EgaDoesNotAnswer) {
     auto m = makeMachine("ega");
     uint8_t buffer[64] = {};
     pc::Registers r;
@@ -150,8 +138,7 @@ TEST(StateInformation, EgaDoesNotAnswer)
     EXPECT_EQ(buffer[0] | buffer[1] | buffer[2] | buffer[3], 0);
 }
 
-TEST(PaletteServices, SetDacAndPaletteRegisters)
-{
+TEST(PaletteServices, SetDacAndPaletteRegisters) {
     auto m = makeMachine("vga");
     setMode(0x12);
     interrupt(0x10, 0x1010, 0x0021, 0x2A3F, 0x1500);  // DAC 21h := (15h, 2Ah, 3Fh)

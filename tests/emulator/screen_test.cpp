@@ -12,27 +12,23 @@
 namespace emu::testing {
 namespace {
 
-std::vector<uint8_t> randomPixels(int count, int colours, unsigned seed)
-{
+std::vector<uint8_t> randomPixels(int count, int colours, unsigned seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> pixels(static_cast<std::size_t>(count));
-    for (auto& p : pixels)
-        p = uint8_t(random() % unsigned(colours));
+    for (auto& p : pixels) p = uint8_t(random() % unsigned(colours));
     return pixels;
 }
 
 // Writes a 16-colour picture into a planar mode: plane by plane through the
 // map mask, eight pixels a byte, leftmost pixel in bit 7.
-void writePlanar(const std::vector<uint8_t>& pixels, int width, int height)
-{
+void writePlanar(const std::vector<uint8_t>& pixels, int width, int height) {
     for (int plane = 0; plane < 4; ++plane) {
         pc::outw(0x3C4, uint16_t((1 << (8 + plane)) | 0x02));  // map mask: this plane only
         for (int y = 0; y < height; ++y)
             for (int xb = 0; xb < width / 8; ++xb) {
                 uint8_t byte = 0;
                 for (int bit = 0; bit < 8; ++bit)
-                    if ((pixels[std::size_t(y * width + xb * 8 + bit)] >> plane) & 1)
-                        byte |= uint8_t(0x80 >> bit);
+                    if ((pixels[std::size_t(y * width + xb * 8 + bit)] >> plane) & 1) byte |= uint8_t(0x80 >> bit);
                 pc::pokeb(0xA000, uint16_t(y * (width / 8) + xb), byte);
             }
     }
@@ -40,11 +36,9 @@ void writePlanar(const std::vector<uint8_t>& pixels, int width, int height)
 }
 
 // A palette of 16 clearly different 6-bit colours.
-std::array<std::array<uint8_t, 3>, 16> testColours()
-{
+std::array<std::array<uint8_t, 3>, 16> testColours() {
     std::array<std::array<uint8_t, 3>, 16> c{};
-    for (int i = 0; i < 16; ++i)
-        c[std::size_t(i)] = {uint8_t(i * 4), uint8_t(63 - i * 3), uint8_t((i * 23) % 64)};
+    for (int i = 0; i < 16; ++i) c[std::size_t(i)] = {uint8_t(i * 4), uint8_t(63 - i * 3), uint8_t((i * 23) % 64)};
     return c;
 }
 
@@ -55,8 +49,7 @@ struct PlanarCase {
 
 class PlanarScreen : public ::testing::TestWithParam<PlanarCase> {};
 
-TEST_P(PlanarScreen, ShowsThePlanesThroughPaletteAndDac)
-{
+TEST_P(PlanarScreen, ShowsThePlanesThroughPaletteAndDac) {
     const auto& c = GetParam();
     auto m = makeMachine("vga");
     setMode(c.mode);
@@ -80,49 +73,45 @@ TEST_P(PlanarScreen, ShowsThePlanesThroughPaletteAndDac)
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PlanarScreen, ::testing::Values(PlanarCase{0x12, 640, 480}, PlanarCase{0x10, 640, 350}));
+INSTANTIATE_TEST_SUITE_P(Modes, PlanarScreen,
+                         ::testing::Values(PlanarCase{0x12, 640, 480}, PlanarCase{0x10, 640, 350}));
 
 // Mode 06h keeps the CGA's layout: even rows from B800:0000h, odd rows from
 // B800:2000h, 80 bytes a row; the CRTC's row scan counter picks the half.
 class CgaCompatibleScreen : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(CgaCompatibleScreen, InterleavedRows)
-{
+TEST_P(CgaCompatibleScreen, InterleavedRows) {
     auto m = makeMachine(GetParam());
     setMode(0x06);
     const auto pixels = randomPixels(640 * 200, 2, 6);
     for (int y = 0; y < 200; ++y)
         for (int xb = 0; xb < 80; ++xb) {
             uint8_t byte = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                byte |= uint8_t(pixels[std::size_t(y * 640 + xb * 8 + bit)] << (7 - bit));
+            for (int bit = 0; bit < 8; ++bit) byte |= uint8_t(pixels[std::size_t(y * 640 + xb * 8 + bit)] << (7 - bit));
             pc::pokeb(0xB800, uint16_t((y >> 1) * 80 + (y & 1) * 0x2000 + xb), byte);
         }
     Frame f = m->screen();
     ASSERT_EQ(f.width, 640);
     ASSERT_EQ(f.height, 200);
     int wrong = 0;
-    for (int i = 0; i < 640 * 200; ++i)
-        wrong += f.at(i % 640, i / 640) != (pixels[std::size_t(i)] ? 0xFFFFFFu : 0u);
+    for (int i = 0; i < 640 * 200; ++i) wrong += f.at(i % 640, i / 640) != (pixels[std::size_t(i)] ? 0xFFFFFFu : 0u);
     EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, CgaCompatibleScreen, ::testing::Values("vga", "ega"));
 
-TEST(PlanarScreen, PaletteRegistersSitBetweenPixelsAndDac)
-{
+TEST(PlanarScreen, PaletteRegistersSitBetweenPixelsAndDac) {
     auto m = makeMachine("vga");
     setMode(0x12);
     pc::outw(0x3C4, 0x0102);  // map mask: plane 0, so the pixel is colour 1
     pc::pokeb(0xA000, 0, 0x80);
     EXPECT_EQ(m->screen().at(0, 0), rgbOf(0, 0, 42));  // default: register 1 = 01h, blue
-    interrupt(0x10, 0x1000, 0x0401);                  // palette register 1 := 04h
+    interrupt(0x10, 0x1000, 0x0401);                   // palette register 1 := 04h
     EXPECT_EQ(m->screen().at(0, 0), rgbOf(42, 0, 0));  // now DAC 4, red
     EXPECT_EQ(m->screen().at(1, 0), 0u);
 }
 
-TEST(PlanarScreen, StartAddressAndOffsetComeFromTheCrtc)
-{
+TEST(PlanarScreen, StartAddressAndOffsetComeFromTheCrtc) {
     auto m = makeMachine("vga");
     setMode(0x12);
     pc::pokeb(0xA000, 80, 0xFF);  // row 1, first 8 pixels, colour 15
@@ -139,31 +128,26 @@ TEST(PlanarScreen, StartAddressAndOffsetComeFromTheCrtc)
     EXPECT_EQ(m->screen().at(0, 1), white);
 }
 
-TEST(ChainFour, EachAddressGoesToOnePlane)
-{
+TEST(ChainFour, EachAddressGoesToOnePlane) {
     auto m = makeMachine("vga");
     setMode(0x13);
     auto& card = dynamic_cast<VgaCard&>(m->card());
     const uint8_t values[8] = {11, 22, 33, 44, 55, 66, 77, 88};
-    for (uint16_t i = 0; i < 8; ++i)
-        pc::pokeb(0xA000, uint16_t(0x1230 + i), values[i]);
+    for (uint16_t i = 0; i < 8; ++i) pc::pokeb(0xA000, uint16_t(0x1230 + i), values[i]);
     for (uint32_t i = 0; i < 8; ++i) {
         const uint32_t a = 0x1230 + i;
         EXPECT_EQ(card.planeByte(int(a & 3), a & ~3u), values[i]) << a;
     }
-    for (uint16_t i = 0; i < 8; ++i)
-        EXPECT_EQ(pc::peekb(0xA000, uint16_t(0x1230 + i)), values[i]);
+    for (uint16_t i = 0; i < 8; ++i) EXPECT_EQ(pc::peekb(0xA000, uint16_t(0x1230 + i)), values[i]);
 }
 
-TEST(ChainFour, Mode13ShowsBytesInRowOrder)
-{
+TEST(ChainFour, Mode13ShowsBytesInRowOrder) {
     auto m = makeMachine("vga");
     setMode(0x13);
     for (int i = 0; i < 256; ++i)
         setDacEntry(uint8_t(i), uint8_t(i & 63), uint8_t((i >> 2) & 63), uint8_t(63 - (i & 63)));
     const auto pixels = randomPixels(320 * 200, 256, 13);
-    for (int i = 0; i < 320 * 200; ++i)
-        pc::pokeb(0xA000, uint16_t(i), pixels[std::size_t(i)]);
+    for (int i = 0; i < 320 * 200; ++i) pc::pokeb(0xA000, uint16_t(i), pixels[std::size_t(i)]);
     Frame f = m->screen();
     ASSERT_EQ(f.width, 320);
     ASSERT_EQ(f.height, 200);
@@ -175,8 +159,7 @@ TEST(ChainFour, Mode13ShowsBytesInRowOrder)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Dac, SixBitValuesWidenToEightBits)
-{
+TEST(Dac, SixBitValuesWidenToEightBits) {
     struct Case {
         uint8_t value;
         uint32_t shown;
@@ -193,8 +176,7 @@ TEST(Dac, SixBitValuesWidenToEightBits)
     EXPECT_EQ(dacEntry(7)[0], 5);
 }
 
-TEST(Dac, PixelMaskSelectsTheEntry)
-{
+TEST(Dac, PixelMaskSelectsTheEntry) {
     auto m = makeMachine("vga");
     setMode(0x13);
     setDacEntry(0x05, 63, 0, 0);
@@ -206,8 +188,7 @@ TEST(Dac, PixelMaskSelectsTheEntry)
 }
 
 // EGA colour values rgbRGB: a primary bit gives AAh, a secondary bit 55h.
-TEST(EgaColours, PaletteRegistersDriveTheMonitorDirectly)
-{
+TEST(EgaColours, PaletteRegistersDriveTheMonitorDirectly) {
     struct Case {
         uint8_t value;
         uint32_t shown;
@@ -227,8 +208,7 @@ TEST(EgaColours, PaletteRegistersDriveTheMonitorDirectly)
     }
 }
 
-TEST(EgaColours, Mode10ShowsTheDefaultPalette)
-{
+TEST(EgaColours, Mode10ShowsTheDefaultPalette) {
     auto m = makeMachine("ega");
     setMode(0x10);
     const auto pixels = randomPixels(640 * 350, 16, 10);
@@ -247,16 +227,15 @@ TEST(EgaColours, Mode10ShowsTheDefaultPalette)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(WriteModes, SetResetBitMaskAndLatches)
-{
+TEST(WriteModes, SetResetBitMaskAndLatches) {
     auto m = makeMachine("vga");
     setMode(0x12);
     auto& card = dynamic_cast<VgaCard&>(m->card());
-    pc::pokeb(0xA000, 0, 0xF0);           // all planes F0h
-    pc::outw(0x3CE, 0x0500);              // set/reset: planes 0 and 2
-    pc::outw(0x3CE, 0x0F01);              // enable set/reset on every plane
-    pc::outw(0x3CE, 0x3C08);              // bit mask: bits 2-5
-    (void)pc::peekb(0xA000, 0);           // load the latches
+    pc::pokeb(0xA000, 0, 0xF0);  // all planes F0h
+    pc::outw(0x3CE, 0x0500);     // set/reset: planes 0 and 2
+    pc::outw(0x3CE, 0x0F01);     // enable set/reset on every plane
+    pc::outw(0x3CE, 0x3C08);     // bit mask: bits 2-5
+    (void)pc::peekb(0xA000, 0);  // load the latches
     pc::pokeb(0xA000, 0, 0x00);
     EXPECT_EQ(card.planeByte(0, 0), 0xFC);
     EXPECT_EQ(card.planeByte(1, 0), 0xC0);
@@ -268,8 +247,7 @@ TEST(WriteModes, SetResetBitMaskAndLatches)
     EXPECT_EQ(pc::peekb(0xA000, 0), 0xC0);
 }
 
-TEST(TextMode, GeometryFromTheCrtc)
-{
+TEST(TextMode, GeometryFromTheCrtc) {
     auto m = makeMachine("vga");
     Frame f = m->screen();
     EXPECT_FALSE(f.graphics);

@@ -16,8 +16,7 @@ class Retrace : public ::testing::TestWithParam<RetraceCase> {};
 
 // Polls the status port for a few frames: the retrace bit must come and go
 // at the frame rate, and be set for a short stretch only.
-TEST_P(Retrace, TogglesAtTheFrameRate)
-{
+TEST_P(Retrace, TogglesAtTheFrameRate) {
     const auto& c = GetParam();
     auto m = makeMachine(c.machine);
     setMode(c.mode);
@@ -30,10 +29,8 @@ TEST_P(Retrace, TogglesAtTheFrameRate)
         const bool now = pc::inb(0x3DA) & 0x08;
         const Microseconds spent = m->now() - t;
         polled += spent;
-        if (now)
-            inRetrace += spent;
-        if (now && !previous)
-            starts.push_back(m->now());
+        if (now) inRetrace += spent;
+        if (now && !previous) starts.push_back(m->now());
         previous = now;
     }
     ASSERT_GE(starts.size(), 4u);
@@ -46,21 +43,19 @@ TEST_P(Retrace, TogglesAtTheFrameRate)
 
 INSTANTIATE_TEST_SUITE_P(Modes, Retrace,
                          ::testing::Values(RetraceCase{"vga", 0x12, 1e6 / 59.94}, RetraceCase{"vga", 0x13, 1e6 / 70.09},
-                                           RetraceCase{"vga", 0x03, 1e6 / 70.09}, RetraceCase{"ega", 0x10, 1e6 / 59.7}));
+                                           RetraceCase{"vga", 0x03, 1e6 / 70.09},
+                                           RetraceCase{"ega", 0x10, 1e6 / 59.7}));
 
-TEST(Retrace, StatusPortFollowsMiscOutput)
-{
+TEST(Retrace, StatusPortFollowsMiscOutput) {
     auto m = makeMachine("vga");
     pc::outb(0x3C2, uint8_t(pc::inb(0x3CC) & ~1));  // CRTC and status at 3Bxh
     bool seen = false;
     const Microseconds begin = m->now();
-    while (!seen && m->now() - begin < 40000)
-        seen = pc::inb(0x3BA) & 0x08;
+    while (!seen && m->now() - begin < 40000) seen = pc::inb(0x3BA) & 0x08;
     EXPECT_TRUE(seen);
 }
 
-TEST(AttributeFlipFlop, StatusReadReturnsItToTheIndex)
-{
+TEST(AttributeFlipFlop, StatusReadReturnsItToTheIndex) {
     auto m = makeMachine("vga");
     pc::inb(0x3DA);
     pc::outb(0x3C0, 0x31);  // index 11h (overscan), display on
@@ -75,8 +70,7 @@ TEST(AttributeFlipFlop, StatusReadReturnsItToTheIndex)
     EXPECT_EQ(attribute(0x11), 0x09);
 }
 
-TEST(AttributeFlipFlop, PaletteWritesNeedTheDisplayBlanked)
-{
+TEST(AttributeFlipFlop, PaletteWritesNeedTheDisplayBlanked) {
     auto m = makeMachine("vga");
     pc::inb(0x3DA);
     pc::outb(0x3C0, 0x21);  // palette register 1 with the display on
@@ -88,8 +82,7 @@ TEST(AttributeFlipFlop, PaletteWritesNeedTheDisplayBlanked)
     EXPECT_EQ(attribute(1), 0x3F);
 }
 
-TEST(AttributeFlipFlop, BlankedDisplayShowsBlack)
-{
+TEST(AttributeFlipFlop, BlankedDisplayShowsBlack) {
     auto m = makeMachine("vga");
     setMode(0x12);
     pc::pokeb(0xA000, 0, 0xFF);

@@ -5,37 +5,31 @@
 namespace emu::testing {
 namespace {
 
-uint32_t ticksByService()
-{
+uint32_t ticksByService() {
     pc::Registers r = interrupt(0x1A, 0x0000);
     return uint32_t(r.cx) << 16 | r.dx;
 }
 
-TEST(Ticks, HaltWaitsForTheNextTick)
-{
+TEST(Ticks, HaltWaitsForTheNextTick) {
     auto m = makeMachine("vga");
     pc::halt();  // align on a tick
     const uint32_t first = ticksByService();
     const Microseconds start = m->now();
-    for (int i = 0; i < 18; ++i)
-        pc::halt();
+    for (int i = 0; i < 18; ++i) pc::halt();
     EXPECT_EQ(ticksByService() - first, 18u);
     EXPECT_EQ(m->biosTicks() - first, 18u);
     EXPECT_NEAR(double(m->now() - start), 18 * 54925.0, 100.0);  // 18.2 ticks a second
 }
 
-TEST(Ticks, BusyWorkAlsoLetsTicksIn)
-{
+TEST(Ticks, BusyWorkAlsoLetsTicksIn) {
     auto m = makeMachine("vga");
     const uint32_t first = m->biosTicks();
-    for (int i = 0; i < 200000; ++i)
-        pc::inb(0x3DA);  // 1 µs each
+    for (int i = 0; i < 200000; ++i) pc::inb(0x3DA);  // 1 µs each
     EXPECT_GE(m->biosTicks() - first, 3u);
     EXPECT_LE(m->biosTicks() - first, 5u);
 }
 
-TEST(Ticks, CountWrapsAtMidnight)
-{
+TEST(Ticks, CountWrapsAtMidnight) {
     auto m = makeMachine("vga");
     interrupt(0x1A, 0x0100, 0, 0x0018, 0x00AF);  // set count 1800AFh, the last tick of the day
     pc::halt();
@@ -52,15 +46,15 @@ protected:
     int counted = 0;
     static constexpr pc::FarAddress counter{0x1234, 0x0056};
 
-    void SetUp() override { m->setHostHandler(counter, [this] { ++counted; }); }
+    void SetUp() override {
+        m->setHostHandler(counter, [this] { ++counted; });
+    }
 
-    pc::FarAddress getVector()
-    {
+    pc::FarAddress getVector() {
         pc::Registers r = interrupt(0x21, 0x351C);
         return {r.es, r.bx};
     }
-    void setVector(pc::FarAddress a)
-    {
+    void setVector(pc::FarAddress a) {
         pc::Registers r;
         r.ax = 0x251C;
         r.ds = a.segment;
@@ -69,21 +63,18 @@ protected:
     }
 };
 
-TEST_F(TickVector, DefaultIsTheBiosReturn)
-{
+TEST_F(TickVector, DefaultIsTheBiosReturn) {
     const pc::FarAddress v = getVector();
     EXPECT_EQ(v.segment, 0xF000);
     EXPECT_EQ(pc::peekb(v.segment, v.offset), 0xCF);  // IRET
 }
 
-TEST_F(TickVector, InstalledHandlerGetsEveryTickAndLosesThemWhenReplaced)
-{
+TEST_F(TickVector, InstalledHandlerGetsEveryTickAndLosesThemWhenReplaced) {
     const pc::FarAddress original = getVector();
     setVector(counter);
     EXPECT_EQ(getVector().segment, counter.segment);
     EXPECT_EQ(getVector().offset, counter.offset);
-    for (int i = 0; i < 5; ++i)
-        pc::halt();
+    for (int i = 0; i < 5; ++i) pc::halt();
     EXPECT_EQ(counted, 5);
     setVector(original);
     pc::halt();
@@ -94,8 +85,7 @@ TEST_F(TickVector, InstalledHandlerGetsEveryTickAndLosesThemWhenReplaced)
     EXPECT_EQ(m->vector(0x1C).offset, counter.offset);
 }
 
-TEST_F(TickVector, TicksWaitWhileInterruptsAreDisabled)
-{
+TEST_F(TickVector, TicksWaitWhileInterruptsAreDisabled) {
     setVector(counter);
     pc::halt();
     ASSERT_EQ(counted, 1);
@@ -110,22 +100,19 @@ TEST_F(TickVector, TicksWaitWhileInterruptsAreDisabled)
     EXPECT_EQ(m->biosTicks(), before + 1);
 }
 
-TEST_F(TickVector, HaltWithInterruptsDisabledIsAnError)
-{
+TEST_F(TickVector, HaltWithInterruptsDisabledIsAnError) {
     pc::disableInterrupts();
     EXPECT_THROW(pc::halt(), std::logic_error);
     pc::enableInterrupts();
 }
 
-TEST_F(TickVector, HandlerDoesNotNest)
-{
+TEST_F(TickVector, HandlerDoesNotNest) {
     int depth = 0, deepest = 0;
     m->setHostHandler(counter, [&] {
         ++depth;
         deepest = std::max(deepest, depth);
-        pc::enableInterrupts();  // as a handler does first
-        for (int i = 0; i < 60000; ++i)
-            pc::inb(0x3DA);  // longer than a tick
+        pc::enableInterrupts();                          // as a handler does first
+        for (int i = 0; i < 60000; ++i) pc::inb(0x3DA);  // longer than a tick
         --depth;
     });
     setVector(counter);
@@ -140,8 +127,7 @@ TEST_F(TickVector, HandlerDoesNotNest)
 namespace emu::testing {
 namespace {
 
-TEST(Clock, StartsAtZeroAndTheHostLookingDoesNotMoveIt)
-{
+TEST(Clock, StartsAtZeroAndTheHostLookingDoesNotMoveIt) {
     auto m = makeMachine("vga");
     EXPECT_EQ(m->now(), 0u);
     m->typeKey({'x', 0x2D});

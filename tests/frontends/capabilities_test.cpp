@@ -29,29 +29,29 @@ TEST_P(Colours, AreWhatTheTerminalShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Colours,
-    testing::Values(
-        ColourCase{{{"TERM", "tmux-256color"}}, TerminalColours::indexed240},  // a default tmux pane
-        ColourCase{{{"TERM", "screen"}}, TerminalColours::indexed240},  // GNU screen, or tmux under its old TERM
-        ColourCase{{{"TERM", "screen.xterm-new"}}, TerminalColours::indexed240},
-        ColourCase{{{"TERM", "screen-256color"}}, TerminalColours::indexed240},
-        ColourCase{{{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}}, TerminalColours::indexed240},  // xterm as it starts
-        ColourCase{{{"TERM", "xterm"}}, TerminalColours::indexed8},  // something else that says it is xterm
-        ColourCase{{{"TERM", "xterm-256color"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "xterm-kitty"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "xterm-direct"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "tmux-256color"}, {"COLORTERM", "truecolor"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "screen"}, {"COLORTERM", "24bit"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "xterm"}, {"VTE_VERSION", "7006"}}, TerminalColours::full},
-        ColourCase{{{"TERM", "xterm"}, {"VTE_VERSION", "3405"}}, TerminalColours::indexed8},
-        ColourCase{{{"TERM", "linux"}}, TerminalColours::indexed16},  // the Linux console
-        ColourCase{{{"TERM", "linux"}, {"COLORTERM", "truecolor"}}, TerminalColours::indexed16},
-        ColourCase{{{"TERM", "rxvt-unicode"}}, TerminalColours::indexed16},  // 88 colours
-        ColourCase{{{"TERM", "rxvt-unicode-256color"}}, TerminalColours::indexed240},
-        ColourCase{{{"TERM", "vt100"}}, TerminalColours::two},  // reverse video, no colours
-        ColourCase{{{"TERM", "vt52"}}, TerminalColours::none},
-        ColourCase{{{"TERM", "dumb"}}, TerminalColours::none},
-        ColourCase{{}, TerminalColours::none},
-        ColourCase{{{"TERM", "no-such-terminal"}}, TerminalColours::indexed240}));  // chafa's guess
+    testing::Values(ColourCase{{{"TERM", "tmux-256color"}}, TerminalColours::indexed240},  // a default tmux pane
+                    ColourCase{{{"TERM", "screen"}},
+                               TerminalColours::indexed240},  // GNU screen, or tmux under its old TERM
+                    ColourCase{{{"TERM", "screen.xterm-new"}}, TerminalColours::indexed240},
+                    ColourCase{{{"TERM", "screen-256color"}}, TerminalColours::indexed240},
+                    ColourCase{{{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}},
+                               TerminalColours::indexed240},                     // xterm as it starts
+                    ColourCase{{{"TERM", "xterm"}}, TerminalColours::indexed8},  // something else that says it is xterm
+                    ColourCase{{{"TERM", "xterm-256color"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "xterm-kitty"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "xterm-direct"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "tmux-256color"}, {"COLORTERM", "truecolor"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "screen"}, {"COLORTERM", "24bit"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "xterm"}, {"VTE_VERSION", "7006"}}, TerminalColours::full},
+                    ColourCase{{{"TERM", "xterm"}, {"VTE_VERSION", "3405"}}, TerminalColours::indexed8},
+                    ColourCase{{{"TERM", "linux"}}, TerminalColours::indexed16},  // the Linux console
+                    ColourCase{{{"TERM", "linux"}, {"COLORTERM", "truecolor"}}, TerminalColours::indexed16},
+                    ColourCase{{{"TERM", "rxvt-unicode"}}, TerminalColours::indexed16},  // 88 colours
+                    ColourCase{{{"TERM", "rxvt-unicode-256color"}}, TerminalColours::indexed240},
+                    ColourCase{{{"TERM", "vt100"}}, TerminalColours::two},  // reverse video, no colours
+                    ColourCase{{{"TERM", "vt52"}}, TerminalColours::none},
+                    ColourCase{{{"TERM", "dumb"}}, TerminalColours::none}, ColourCase{{}, TerminalColours::none},
+                    ColourCase{{{"TERM", "no-such-terminal"}}, TerminalColours::indexed240}));  // chafa's guess
 
 struct FormatCase {
     ProtocolHints environment;
@@ -73,20 +73,19 @@ const std::string tmuxReply = "\x1b[?1;2c";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Format,
-    testing::Values(FormatCase{{}, tmuxReply, TerminalFormat::symbols},
-                    FormatCase{{}, xtermVt420, TerminalFormat::symbols},
-                    FormatCase{{}, xtermVt340, TerminalFormat::sixels},  // xterm -ti vt340: TERM says nothing
-                    FormatCase{{.sixels = true}, xtermVt340, TerminalFormat::sixels},
-                    FormatCase{{.sixels = true}, xtermVt420, TerminalFormat::symbols},
-                    FormatCase{{.kitty = true}, kittyOk + xtermVt420, TerminalFormat::kitty},
-                    FormatCase{{}, kittyOk + xtermVt420, TerminalFormat::kitty},
-                    FormatCase{{.kitty = true}, tmuxReply, TerminalFormat::symbols},  // kitty's variables inside tmux
-                    FormatCase{{.kitty = true}, "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\" + tmuxReply, TerminalFormat::symbols},
-                    FormatCase{{.iterm = true}, "\x1b[?62;4c", TerminalFormat::iterm},
-                    // A terminal that answers nothing is taken at the environment's word.
-                    FormatCase{{.sixels = true}, "", TerminalFormat::sixels},
-                    FormatCase{{.kitty = true}, "", TerminalFormat::kitty},
-                    FormatCase{{}, "", TerminalFormat::symbols}));
+    testing::Values(
+        FormatCase{{}, tmuxReply, TerminalFormat::symbols}, FormatCase{{}, xtermVt420, TerminalFormat::symbols},
+        FormatCase{{}, xtermVt340, TerminalFormat::sixels},  // xterm -ti vt340: TERM says nothing
+        FormatCase{{.sixels = true}, xtermVt340, TerminalFormat::sixels},
+        FormatCase{{.sixels = true}, xtermVt420, TerminalFormat::symbols},
+        FormatCase{{.kitty = true}, kittyOk + xtermVt420, TerminalFormat::kitty},
+        FormatCase{{}, kittyOk + xtermVt420, TerminalFormat::kitty},
+        FormatCase{{.kitty = true}, tmuxReply, TerminalFormat::symbols},  // kitty's variables inside tmux
+        FormatCase{{.kitty = true}, "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\" + tmuxReply, TerminalFormat::symbols},
+        FormatCase{{.iterm = true}, "\x1b[?62;4c", TerminalFormat::iterm},
+        // A terminal that answers nothing is taken at the environment's word.
+        FormatCase{{.sixels = true}, "", TerminalFormat::sixels},
+        FormatCase{{.kitty = true}, "", TerminalFormat::kitty}, FormatCase{{}, "", TerminalFormat::symbols}));
 
 TEST(Answers, KeepWhatIsNoReply) {
     const auto answers = host::terminal::parseAnswers("q" + kittyOk + "\x03" + xtermVt340);

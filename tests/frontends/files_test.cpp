@@ -139,9 +139,8 @@ const std::string oldContents = "the PNG of an earlier run";
 TEST_F(FileTest, APngOverAFileSizeLimitLeavesTheOldFile) {
     writeBytes(path("out.png"), {oldContents.begin(), oldContents.end()});
     // 8 blocks are 4 KB (dash's blocks are 512 bytes) or 8 KB; the PNG is more.
-    const Result run =
-        runProgram({"sh", "-c", "ulimit -f 8 && exec \"$0\" --display=png:\"$1\" --keys=enter", picshowPath(),
-                    path("out.png")});
+    const Result run = runProgram(
+        {"sh", "-c", "ulimit -f 8 && exec \"$0\" --display=png:\"$1\" --keys=enter", picshowPath(), path("out.png")});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "picshow: " + path("out.png") + ": " + std::strerror(EFBIG) + "\n");
     const auto kept = readBytes(path("out.png"));
@@ -198,7 +197,7 @@ TEST_F(FileTest, APngKeepsTheModeOfTheFileItReplaces) {
     umask(mask);
     Result run = picshow({"--display=png:" + path("new.png"), "--keys=enter"});
     ASSERT_EQ(run.status, 13) << run.err;
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(stat(path("new.png").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 
@@ -226,7 +225,8 @@ TEST_P(PngPathNotAFile, IsRefusedAndLeftAsItWas) {
     else
         ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
     const auto type = fs::symlink_status(target).type();
-    const Result run = runProgram(picshowArgs({"--display=png:" + target, "--keys=enter"}), {}, std::chrono::seconds(30));
+    const Result run =
+        runProgram(picshowArgs({"--display=png:" + target, "--keys=enter"}), {}, std::chrono::seconds(30));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "picshow: " + target + ": " + GetParam().reason + "\n");
@@ -236,7 +236,8 @@ TEST_P(PngPathNotAFile, IsRefusedAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PngPathNotAFile,
                          ::testing::Values(NotAFile{"directory", "is a directory"},
-                                           NotAFile{"fifo", "not a regular file (a device, FIFO or socket is not replaced)"}),
+                                           NotAFile{"fifo",
+                                                    "not a regular file (a device, FIFO or socket is not replaced)"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -38,13 +38,12 @@ TEST_P(KeyListItem, GivesTheBiosKeystroke) {
 INSTANTIATE_TEST_SUITE_P(
     Names, KeyListItem,
     testing::Values(NameCase{"enter", {0x0D, 0x1C}}, NameCase{"esc", {0x1B, 0x01}}, NameCase{"space", {0x20, 0x39}},
-                    NameCase{"tab", {0x09, 0x0F}}, NameCase{"backspace", {0x08, 0x0E}},
-                    NameCase{"f1", {0x00, 0x3B}}, NameCase{"f2", {0x00, 0x3C}}, NameCase{"f9", {0x00, 0x43}},
-                    NameCase{"f10", {0x00, 0x44}}, NameCase{"F1", {0x00, 0x3B}},
-                    NameCase{"up", {0x00, 0x48}}, NameCase{"down", {0x00, 0x50}}, NameCase{"left", {0x00, 0x4B}},
-                    NameCase{"right", {0x00, 0x4D}}, NameCase{"home", {0x00, 0x47}}, NameCase{"end", {0x00, 0x4F}},
-                    NameCase{"pgup", {0x00, 0x49}}, NameCase{"pgdn", {0x00, 0x51}}, NameCase{"ins", {0x00, 0x52}},
-                    NameCase{"del", {0x00, 0x53}}, NameCase{"comma", {0x2C, 0x33}}));
+                    NameCase{"tab", {0x09, 0x0F}}, NameCase{"backspace", {0x08, 0x0E}}, NameCase{"f1", {0x00, 0x3B}},
+                    NameCase{"f2", {0x00, 0x3C}}, NameCase{"f9", {0x00, 0x43}}, NameCase{"f10", {0x00, 0x44}},
+                    NameCase{"F1", {0x00, 0x3B}}, NameCase{"up", {0x00, 0x48}}, NameCase{"down", {0x00, 0x50}},
+                    NameCase{"left", {0x00, 0x4B}}, NameCase{"right", {0x00, 0x4D}}, NameCase{"home", {0x00, 0x47}},
+                    NameCase{"end", {0x00, 0x4F}}, NameCase{"pgup", {0x00, 0x49}}, NameCase{"pgdn", {0x00, 0x51}},
+                    NameCase{"ins", {0x00, 0x52}}, NameCase{"del", {0x00, 0x53}}, NameCase{"comma", {0x2C, 0x33}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, KeyListItem,
@@ -87,8 +86,7 @@ constexpr uint16_t noMod = KMOD_NONE;
 INSTANTIATE_TEST_SUITE_P(
     Keys, SdlKey,
     testing::Values(
-        SdlCase{SDL_SCANCODE_A, noMod, BiosKey{0x61, 0x1E}},
-        SdlCase{SDL_SCANCODE_A, KMOD_LSHIFT, BiosKey{0x41, 0x1E}},
+        SdlCase{SDL_SCANCODE_A, noMod, BiosKey{0x61, 0x1E}}, SdlCase{SDL_SCANCODE_A, KMOD_LSHIFT, BiosKey{0x41, 0x1E}},
         SdlCase{SDL_SCANCODE_A, KMOD_CAPS, BiosKey{0x41, 0x1E}},
         SdlCase{SDL_SCANCODE_A, KMOD_CAPS | KMOD_RSHIFT, BiosKey{0x61, 0x1E}},
         SdlCase{SDL_SCANCODE_A, KMOD_LCTRL, BiosKey{0x01, 0x1E}},
@@ -114,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         SdlCase{SDL_SCANCODE_F1, noMod, BiosKey{0x00, 0x3B}},
         SdlCase{SDL_SCANCODE_F1, KMOD_LSHIFT, BiosKey{0x00, 0x54}},
         SdlCase{SDL_SCANCODE_F1, KMOD_LCTRL, BiosKey{0x00, 0x5E}},
-        SdlCase{SDL_SCANCODE_F1, KMOD_LALT, BiosKey{0x00, 0x68}},
-        SdlCase{SDL_SCANCODE_F10, noMod, BiosKey{0x00, 0x44}},
-        SdlCase{SDL_SCANCODE_F11, noMod, BiosKey{0x00, 0x85}},
-        SdlCase{SDL_SCANCODE_F12, noMod, BiosKey{0x00, 0x86}},
+        SdlCase{SDL_SCANCODE_F1, KMOD_LALT, BiosKey{0x00, 0x68}}, SdlCase{SDL_SCANCODE_F10, noMod, BiosKey{0x00, 0x44}},
+        SdlCase{SDL_SCANCODE_F11, noMod, BiosKey{0x00, 0x85}}, SdlCase{SDL_SCANCODE_F12, noMod, BiosKey{0x00, 0x86}},
         SdlCase{SDL_SCANCODE_UP, noMod, BiosKey{0x00, 0x48}},
         SdlCase{SDL_SCANCODE_UP, KMOD_LSHIFT, BiosKey{0x00, 0x48}},  // the grey cursor keys give no digits
         SdlCase{SDL_SCANCODE_HOME, KMOD_NUM, BiosKey{0x00, 0x47}},
@@ -130,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         SdlCase{SDL_SCANCODE_KP_8, KMOD_LSHIFT, BiosKey{0x38, 0x48}},
         SdlCase{SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT, BiosKey{0x00, 0x48}},
         SdlCase{SDL_SCANCODE_KP_PERIOD, KMOD_NUM, BiosKey{0x2E, 0x53}},
-        SdlCase{SDL_SCANCODE_KP_MINUS, noMod, BiosKey{0x2D, 0x4A}},
-        SdlCase{SDL_SCANCODE_LSHIFT, noMod, std::nullopt},
+        SdlCase{SDL_SCANCODE_KP_MINUS, noMod, BiosKey{0x2D, 0x4A}}, SdlCase{SDL_SCANCODE_LSHIFT, noMod, std::nullopt},
         SdlCase{SDL_SCANCODE_CAPSLOCK, noMod, std::nullopt}));
 
 // Bytes from the terminal, fed in chunks with a pause after each.
@@ -157,59 +152,50 @@ const BiosKey up{0, 0x48}, down{0, 0x50}, esc{0x1B, 0x01}, letterA{0x61, 0x1E};
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TerminalBytes,
-    testing::Values(
-        TerminalCase{{"a"}, {letterA}},
-        TerminalCase{{"Ab"}, {{0x41, 0x1E}, {0x62, 0x30}}},
-        TerminalCase{{"\r"}, {{0x0D, 0x1C}}},
-        TerminalCase{{"\n"}, {{0x0D, 0x1C}}},
-        TerminalCase{{"\x7f"}, {{0x08, 0x0E}}},
-        TerminalCase{{"\x08"}, {{0x08, 0x0E}}},
-        TerminalCase{{"\t"}, {{0x09, 0x0F}}},
-        TerminalCase{{"\x01"}, {{0x01, 0x1E}}},
-        TerminalCase{{"\x03"}, {{0x03, 0x2E}}},
-        TerminalCase{{std::string(1, '\0')}, {{0x00, 0x03}}},
-        TerminalCase{{"\x1b"}, {esc}},                  // a lone Esc, once the pause has passed
-        TerminalCase{{"\x1b", "\x1b"}, {esc, esc}},
-        TerminalCase{{"\x1b\x1b"}, {esc, esc}},
-        TerminalCase{{"\x1b", "a"}, {esc, letterA}},    // Esc, a pause, then a
-        TerminalCase{{"\x1b" "a"}, {{0x00, 0x1E}}},     // Alt-a sent as Esc a
-        TerminalCase{{"\x1b[A"}, {up}},
-        TerminalCase{{"\x1bOA"}, {up}},
-        TerminalCase{{"\x1b[B\x1b[A"}, {down, up}},
-        TerminalCase{{"\x1b[C"}, {{0, 0x4D}}},
-        TerminalCase{{"\x1b[D"}, {{0, 0x4B}}},
-        TerminalCase{{"\x1b[H"}, {{0, 0x47}}},
-        TerminalCase{{"\x1bOH"}, {{0, 0x47}}},
-        TerminalCase{{"\x1b[1~"}, {{0, 0x47}}},
-        TerminalCase{{"\x1b[7~"}, {{0, 0x47}}},
-        TerminalCase{{"\x1b[F"}, {{0, 0x4F}}},
-        TerminalCase{{"\x1b[4~"}, {{0, 0x4F}}},
-        TerminalCase{{"\x1b[2~"}, {{0, 0x52}}},
-        TerminalCase{{"\x1b[3~"}, {{0, 0x53}}},
-        TerminalCase{{"\x1b[5~"}, {{0, 0x49}}},
-        TerminalCase{{"\x1b[6~"}, {{0, 0x51}}},
-        TerminalCase{{"\x1bOP"}, {{0, 0x3B}}},
-        TerminalCase{{"\x1b[11~"}, {{0, 0x3B}}},
-        TerminalCase{{"\x1b[[A"}, {{0, 0x3B}}},
-        TerminalCase{{"\x1bOS"}, {{0, 0x3E}}},
-        TerminalCase{{"\x1b[15~"}, {{0, 0x3F}}},
-        TerminalCase{{"\x1b[17~"}, {{0, 0x40}}},
-        TerminalCase{{"\x1b[21~"}, {{0, 0x44}}},
-        TerminalCase{{"\x1b[23~"}, {{0, 0x85}}},
-        TerminalCase{{"\x1b[24~"}, {{0, 0x86}}},
-        TerminalCase{{"\x1b[Z"}, {{0, 0x0F}}},         // Shift-Tab
-        TerminalCase{{"\x1b[1;5D"}, {{0, 0x73}}},      // Ctrl-Left
-        TerminalCase{{"\x1b[1;5H"}, {{0, 0x77}}},      // Ctrl-Home
-        TerminalCase{{"\x1b[1;2P"}, {{0, 0x54}}},      // Shift-F1
-        TerminalCase{{"\x1b[15;5~"}, {{0, 0x62}}},     // Ctrl-F5
-        TerminalCase{{"\x1b[1;3B"}, {}},               // Alt-Down: the BIOS has none
-        TerminalCase{{"\x1b[99~a"}, {letterA}},        // unknown sequences are dropped
-        TerminalCase{{"\x1b[", "a"}, {letterA}},       // so are unfinished ones
-        TerminalCase{{"\x1b]11;rgb:0000/0000/0000\x07" "a"}, {letterA}},  // a colour reply
-        TerminalCase{{"\x1b_Gi=1;OK\x1b\\" "a"}, {letterA}},              // a graphics reply
-        TerminalCase{{"\x1bP>|xterm\x1b\\" "\x1b[A"}, {up}},
-        TerminalCase{{"\x1b[?64;1;2;6;22c" "a"}, {letterA}},         // device attributes that came late
-        TerminalCase{{"\x1bOM"}, {{0x0D, 0x1C}}}));                   // keypad Enter
+    testing::Values(TerminalCase{{"a"}, {letterA}}, TerminalCase{{"Ab"}, {{0x41, 0x1E}, {0x62, 0x30}}},
+                    TerminalCase{{"\r"}, {{0x0D, 0x1C}}}, TerminalCase{{"\n"}, {{0x0D, 0x1C}}},
+                    TerminalCase{{"\x7f"}, {{0x08, 0x0E}}}, TerminalCase{{"\x08"}, {{0x08, 0x0E}}},
+                    TerminalCase{{"\t"}, {{0x09, 0x0F}}}, TerminalCase{{"\x01"}, {{0x01, 0x1E}}},
+                    TerminalCase{{"\x03"}, {{0x03, 0x2E}}}, TerminalCase{{std::string(1, '\0')}, {{0x00, 0x03}}},
+                    TerminalCase{{"\x1b"}, {esc}},  // a lone Esc, once the pause has passed
+                    TerminalCase{{"\x1b", "\x1b"}, {esc, esc}}, TerminalCase{{"\x1b\x1b"}, {esc, esc}},
+                    TerminalCase{{"\x1b", "a"}, {esc, letterA}},  // Esc, a pause, then a
+                    TerminalCase{{"\x1b"
+                                  "a"},
+                                 {{0x00, 0x1E}}},  // Alt-a sent as Esc a
+                    TerminalCase{{"\x1b[A"}, {up}}, TerminalCase{{"\x1bOA"}, {up}},
+                    TerminalCase{{"\x1b[B\x1b[A"}, {down, up}}, TerminalCase{{"\x1b[C"}, {{0, 0x4D}}},
+                    TerminalCase{{"\x1b[D"}, {{0, 0x4B}}}, TerminalCase{{"\x1b[H"}, {{0, 0x47}}},
+                    TerminalCase{{"\x1bOH"}, {{0, 0x47}}}, TerminalCase{{"\x1b[1~"}, {{0, 0x47}}},
+                    TerminalCase{{"\x1b[7~"}, {{0, 0x47}}}, TerminalCase{{"\x1b[F"}, {{0, 0x4F}}},
+                    TerminalCase{{"\x1b[4~"}, {{0, 0x4F}}}, TerminalCase{{"\x1b[2~"}, {{0, 0x52}}},
+                    TerminalCase{{"\x1b[3~"}, {{0, 0x53}}}, TerminalCase{{"\x1b[5~"}, {{0, 0x49}}},
+                    TerminalCase{{"\x1b[6~"}, {{0, 0x51}}}, TerminalCase{{"\x1bOP"}, {{0, 0x3B}}},
+                    TerminalCase{{"\x1b[11~"}, {{0, 0x3B}}}, TerminalCase{{"\x1b[[A"}, {{0, 0x3B}}},
+                    TerminalCase{{"\x1bOS"}, {{0, 0x3E}}}, TerminalCase{{"\x1b[15~"}, {{0, 0x3F}}},
+                    TerminalCase{{"\x1b[17~"}, {{0, 0x40}}}, TerminalCase{{"\x1b[21~"}, {{0, 0x44}}},
+                    TerminalCase{{"\x1b[23~"}, {{0, 0x85}}}, TerminalCase{{"\x1b[24~"}, {{0, 0x86}}},
+                    TerminalCase{{"\x1b[Z"}, {{0, 0x0F}}},      // Shift-Tab
+                    TerminalCase{{"\x1b[1;5D"}, {{0, 0x73}}},   // Ctrl-Left
+                    TerminalCase{{"\x1b[1;5H"}, {{0, 0x77}}},   // Ctrl-Home
+                    TerminalCase{{"\x1b[1;2P"}, {{0, 0x54}}},   // Shift-F1
+                    TerminalCase{{"\x1b[15;5~"}, {{0, 0x62}}},  // Ctrl-F5
+                    TerminalCase{{"\x1b[1;3B"}, {}},            // Alt-Down: the BIOS has none
+                    TerminalCase{{"\x1b[99~a"}, {letterA}},     // unknown sequences are dropped
+                    TerminalCase{{"\x1b[", "a"}, {letterA}},    // so are unfinished ones
+                    TerminalCase{{"\x1b]11;rgb:0000/0000/0000\x07"
+                                  "a"},
+                                 {letterA}},  // a colour reply
+                    TerminalCase{{"\x1b_Gi=1;OK\x1b\\"
+                                  "a"},
+                                 {letterA}},  // a graphics reply
+                    TerminalCase{{"\x1bP>|xterm\x1b\\"
+                                  "\x1b[A"},
+                                 {up}},
+                    TerminalCase{{"\x1b[?64;1;2;6;22c"
+                                  "a"},
+                                 {letterA}},                     // device attributes that came late
+                    TerminalCase{{"\x1bOM"}, {{0x0D, 0x1C}}}));  // keypad Enter
 
 TEST(TerminalBytes, AnEscWaitsForThePauseBeforeItCounts) {
     TerminalKeyDecoder decoder;

@@ -40,36 +40,30 @@ TEST_P(CommandLine, SplitsHostOptionsFromTheTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    testing::Values(
-        OptionCase{{}, ""},
-        OptionCase{{"/FAD"}, " /FAD"},
-        OptionCase{{"/W05", "/KEY"}, " /W05 /KEY"},
-        OptionCase{{"?"}, " ?"},
-        OptionCase{{"--machine=ega", "/FAD"}, " /FAD", "ega"},
-        OptionCase{{"--display=png:out.png", "/VGA"}, " /VGA", "vga", DisplayKind::png, "out.png"},
-        OptionCase{{"--display=png:a:b.png"}, "", "vga", DisplayKind::png, "a:b.png"},
-        OptionCase{{"--display=none"}, "", "vga", DisplayKind::none},
-        OptionCase{{"--display=window"}, "", "vga", DisplayKind::window},
-        OptionCase{{"--display=terminal"}, "", "vga", DisplayKind::terminal},
-        OptionCase{{"--display=auto"}, "", "vga", DisplayKind::automatic},
-        OptionCase{{"--picture=x.exe", "--machine=cga"}, "", "cga", DisplayKind::automatic, "", "x.exe"},
-        // A lone "--" ends the host options; what follows is the tail, "--" forms included.
-        OptionCase{{"--", "--machine=ega"}, " --machine=ega"},
-        OptionCase{{"--machine=ega", "--", "/CGA", "--display=none"}, " /CGA --display=none", "ega"},
-        // Only leading arguments are host options.
-        OptionCase{{"/DIS", "--machine=ega"}, " /DIS --machine=ega"},
-        // Arguments keep their own blanks; the tail joins them with one.
-        OptionCase{{"a b", "", "c"}, " a b  c"},
-        OptionCase{{"--machine=ega", "--machine=cga"}, "", "cga"},
-        // A value follows its option after "=" or as the next argument.
-        OptionCase{{"--machine", "ega", "/FAD"}, " /FAD", "ega"},
-        OptionCase{{"--display", "png:o.png"}, "", "vga", DisplayKind::png, "o.png"},
-        OptionCase{{"--picture", "p.exe", "/DIS"}, " /DIS", "vga", DisplayKind::automatic, "", "p.exe"},
-        // A DOS switch ends the options, whatever follows it.
-        OptionCase{{"/W05", "-h"}, " /W05 -h"},
-        OptionCase{{"?", "--help"}, " ? --help"},
-        // A unique beginning of an option's name will do, as getopt_long has it.
-        OptionCase{{"--mach=ega"}, "", "ega"}));
+    testing::Values(OptionCase{{}, ""}, OptionCase{{"/FAD"}, " /FAD"}, OptionCase{{"/W05", "/KEY"}, " /W05 /KEY"},
+                    OptionCase{{"?"}, " ?"}, OptionCase{{"--machine=ega", "/FAD"}, " /FAD", "ega"},
+                    OptionCase{{"--display=png:out.png", "/VGA"}, " /VGA", "vga", DisplayKind::png, "out.png"},
+                    OptionCase{{"--display=png:a:b.png"}, "", "vga", DisplayKind::png, "a:b.png"},
+                    OptionCase{{"--display=none"}, "", "vga", DisplayKind::none},
+                    OptionCase{{"--display=window"}, "", "vga", DisplayKind::window},
+                    OptionCase{{"--display=terminal"}, "", "vga", DisplayKind::terminal},
+                    OptionCase{{"--display=auto"}, "", "vga", DisplayKind::automatic},
+                    OptionCase{{"--picture=x.exe", "--machine=cga"}, "", "cga", DisplayKind::automatic, "", "x.exe"},
+                    // A lone "--" ends the host options; what follows is the tail, "--" forms included.
+                    OptionCase{{"--", "--machine=ega"}, " --machine=ega"},
+                    OptionCase{{"--machine=ega", "--", "/CGA", "--display=none"}, " /CGA --display=none", "ega"},
+                    // Only leading arguments are host options.
+                    OptionCase{{"/DIS", "--machine=ega"}, " /DIS --machine=ega"},
+                    // Arguments keep their own blanks; the tail joins them with one.
+                    OptionCase{{"a b", "", "c"}, " a b  c"}, OptionCase{{"--machine=ega", "--machine=cga"}, "", "cga"},
+                    // A value follows its option after "=" or as the next argument.
+                    OptionCase{{"--machine", "ega", "/FAD"}, " /FAD", "ega"},
+                    OptionCase{{"--display", "png:o.png"}, "", "vga", DisplayKind::png, "o.png"},
+                    OptionCase{{"--picture", "p.exe", "/DIS"}, " /DIS", "vga", DisplayKind::automatic, "", "p.exe"},
+                    // A DOS switch ends the options, whatever follows it.
+                    OptionCase{{"/W05", "-h"}, " /W05 -h"}, OptionCase{{"?", "--help"}, " ? --help"},
+                    // A unique beginning of an option's name will do, as getopt_long has it.
+                    OptionCase{{"--mach=ega"}, "", "ega"}));
 
 struct TerminalCase {
     std::vector<std::string_view> args;
@@ -100,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{{"--colors=16/8"}, TerminalFormat::automatic, TerminalColours::indexed16_8},
                     TerminalCase{{"--colors=8"}, TerminalFormat::automatic, TerminalColours::indexed8},
                     TerminalCase{{"--colors=2"}, TerminalFormat::automatic, TerminalColours::two},
-                    TerminalCase{{"--colors=none", "--format=auto"}, TerminalFormat::automatic, TerminalColours::none}));
+                    TerminalCase{
+                        {"--colors=none", "--format=auto"}, TerminalFormat::automatic, TerminalColours::none}));
 
 struct RequestCase {
     std::vector<std::string_view> args;
@@ -137,21 +132,15 @@ TEST_P(BadCommandLine, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
-    testing::Values(ErrorCase{{"--bogus"}, "--bogus"},
-                    ErrorCase{{"--help=yes"}, "'--help' takes no value"},
-                    ErrorCase{{"-x"}, "'-x'"},
-                    ErrorCase{{"-x"}, "DOS switches begin with /"},
+    testing::Values(ErrorCase{{"--bogus"}, "--bogus"}, ErrorCase{{"--help=yes"}, "'--help' takes no value"},
+                    ErrorCase{{"-x"}, "'-x'"}, ErrorCase{{"-x"}, "DOS switches begin with /"},
                     ErrorCase{{"--display"}, "'--display' needs a value"},
                     ErrorCase{{"--format=sixel"}, "symbols, sixels, kitty, iterm"},
-                    ErrorCase{{"--colors=24bit"}, "full, 256"},
-                    ErrorCase{{"--colors"}, "needs a value"},
+                    ErrorCase{{"--colors=24bit"}, "full, 256"}, ErrorCase{{"--colors"}, "needs a value"},
                     ErrorCase{{"--machine=pcjr"}, "vga, ega, cga"},  // the names are listed
-                    ErrorCase{{"--machine"}, "needs a value"},
-                    ErrorCase{{"--picture="}, "--picture"},
-                    ErrorCase{{"--display=png:"}, "png:PATH"},
-                    ErrorCase{{"--display=sixel"}, "sixel"},
-                    ErrorCase{{"--keys=enter,bogus"}, "bogus"},
-                    ErrorCase{{"--keys=a,,b"}, "comma"},
+                    ErrorCase{{"--machine"}, "needs a value"}, ErrorCase{{"--picture="}, "--picture"},
+                    ErrorCase{{"--display=png:"}, "png:PATH"}, ErrorCase{{"--display=sixel"}, "sixel"},
+                    ErrorCase{{"--keys=enter,bogus"}, "bogus"}, ErrorCase{{"--keys=a,,b"}, "comma"},
                     ErrorCase{{longWord}, "126"}));
 
 TEST(CommandLine, TailOfExactlyTheDosLimitIsAccepted) {

@@ -21,9 +21,7 @@ struct PngCase {
     int colourType;  // IHDR byte 25: 3 indexed, 2 truecolour
 };
 
-void PrintTo(const PngCase& c, std::ostream* os) {
-    *os << c.colours << " colours " << c.width << "x" << c.height;
-}
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.colours << " colours " << c.width << "x" << c.height; }
 
 class PngFile : public ::testing::TestWithParam<PngCase> {};
 
@@ -53,9 +51,9 @@ TEST_P(PngFile, DecodesToThePixelsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, PngFile,
                          ::testing::Values(PngCase{1, 9, 3, 1, 3}, PngCase{2, 37, 11, 1, 3}, PngCase{3, 37, 11, 2, 3},
-                                           PngCase{4, 5, 7, 2, 3}, PngCase{5, 37, 11, 4, 3},
-                                           PngCase{16, 13, 5, 4, 3}, PngCase{17, 37, 11, 8, 3},
-                                           PngCase{256, 320, 200, 8, 3}, PngCase{257, 37, 11, 8, 2}));
+                                           PngCase{4, 5, 7, 2, 3}, PngCase{5, 37, 11, 4, 3}, PngCase{16, 13, 5, 4, 3},
+                                           PngCase{17, 37, 11, 8, 3}, PngCase{256, 320, 200, 8, 3},
+                                           PngCase{257, 37, 11, 8, 2}));
 
 TEST(PngFileErrors, AScreenWithoutPixelsIsAnErrorAndWritesNothing) {
     const std::string dir = temporaryDirectory();

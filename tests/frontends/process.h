@@ -9,7 +9,7 @@
 namespace picshow::testing {
 
 struct Result {
-    int status = -1;     // exit status, or 128 + signal
+    int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
     bool timedOut = false;

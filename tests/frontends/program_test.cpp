@@ -57,14 +57,13 @@ TEST_P(BadPictureFile, GivesOneLineNamingTheFileAndAFailingStatus) {
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadPictureFile,
-    ::testing::Values(BadFile{"missing.exe", std::nullopt, "No such file"},
-                      BadFile{"empty.exe", std::vector<uint8_t>{}, "too short"},
-                      BadFile{"header.exe", mzBytes(64), "too short"},
-                      BadFile{"almost.exe", mzBytes(64 + 0x2420 - 1), "too short"},
-                      BadFile{"text.exe", std::vector<uint8_t>(20000, 'x'), "MZ"}),
-    [](const auto& info) { return info.param.name.substr(0, info.param.name.find('.')); });
+INSTANTIATE_TEST_SUITE_P(Files, BadPictureFile,
+                         ::testing::Values(BadFile{"missing.exe", std::nullopt, "No such file"},
+                                           BadFile{"empty.exe", std::vector<uint8_t>{}, "too short"},
+                                           BadFile{"header.exe", mzBytes(64), "too short"},
+                                           BadFile{"almost.exe", mzBytes(64 + 0x2420 - 1), "too short"},
+                                           BadFile{"text.exe", std::vector<uint8_t>(20000, 'x'), "MZ"}),
+                         [](const auto& info) { return info.param.name.substr(0, info.param.name.find('.')); });
 
 TEST_F(ProgramTest, ADirectoryIsNoPicture) {
     const Result run = picshow({"--picture=" + dir_, "--display=none"});
@@ -88,9 +87,12 @@ enum class Kind { delivered, planar, mono };
 
 std::vector<uint8_t> pictureOf(Kind kind) {
     switch (kind) {
-    case Kind::planar: return planarPictureFile(640, 480);
-    case Kind::mono: return monoPictureFile(720, 348);
-    case Kind::delivered: break;
+        case Kind::planar:
+            return planarPictureFile(640, 480);
+        case Kind::mono:
+            return monoPictureFile(720, 348);
+        case Kind::delivered:
+            break;
     }
     return readBytes(deliveredPicturePath());
 }
@@ -133,19 +135,15 @@ TEST_P(PngOutput, DecodesToTheScreenAsTheWaitBegins) {
     EXPECT_GT(std::set<uint32_t>(image->pixels.begin(), image->pixels.end()).size(), c.picture == Kind::mono ? 1u : 8u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PngOutput,
-                         ::testing::Values(PngCase{"vga", "", Kind::delivered},
-                                           PngCase{"vga", " /FAD", Kind::delivered},  // after the fade in
-                                           PngCase{"vga", "", Kind::planar},
-                                           PngCase{"vga", "", Kind::mono},
-                                           PngCase{"ega", "", Kind::planar},
-                                           PngCase{"paradise", " /PAR", Kind::delivered},
-                                           PngCase{"ati", " /ATI", Kind::delivered},
-                                           PngCase{"trident", " /TRI", Kind::delivered},
-                                           PngCase{"tseng", " /TNG /FAD", Kind::delivered},
-                                           PngCase{"oak", " /OAK", Kind::delivered},
-                                           PngCase{"cga", "", Kind::mono},
-                                           PngCase{"hercules", "", Kind::mono}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PngOutput,
+    ::testing::Values(PngCase{"vga", "", Kind::delivered},
+                      PngCase{"vga", " /FAD", Kind::delivered},  // after the fade in
+                      PngCase{"vga", "", Kind::planar}, PngCase{"vga", "", Kind::mono},
+                      PngCase{"ega", "", Kind::planar}, PngCase{"paradise", " /PAR", Kind::delivered},
+                      PngCase{"ati", " /ATI", Kind::delivered}, PngCase{"trident", " /TRI", Kind::delivered},
+                      PngCase{"tseng", " /TNG /FAD", Kind::delivered}, PngCase{"oak", " /OAK", Kind::delivered},
+                      PngCase{"cga", "", Kind::mono}, PngCase{"hercules", "", Kind::mono}));
 
 // Runs that end before the wait write nothing.
 class NoPng : public ProgramTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
@@ -160,7 +158,7 @@ TEST_P(NoPng, IsWrittenWhenTheRunEndsBeforeTheWait) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, NoPng,
                          ::testing::Values(std::vector<std::string>{"/VER"}, std::vector<std::string>{"?"},
-                                           std::vector<std::string>{"/EGA"},  // refused: 256 colours
+                                           std::vector<std::string>{"/EGA"},           // refused: 256 colours
                                            std::vector<std::string>{"--machine=mda"},  // no graphics card
                                            std::vector<std::string>{"--help"}));
 
@@ -171,9 +169,9 @@ TEST_F(ProgramTest, AnUnwritablePngIsAnError) {
 }
 
 TEST_F(ProgramTest, AWindowWithoutAGraphicalDisplayIsAnErrorNotAHang) {
-    const Result run = runProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                                   picshowPath(), "--display=window"},
-                                  {}, std::chrono::seconds(30));
+    const Result run = runProgram(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", picshowPath(), "--display=window"},
+        {}, std::chrono::seconds(30));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("window"), std::string::npos) << run.err;
@@ -237,12 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ExitStatus,
     ::testing::Values(ExitCase{{"--keys=enter"}, 13}, ExitCase{{"--keys=esc"}, 27}, ExitCase{{"--keys=f1"}, 0},
                       ExitCase{{"--keys=a"}, 97}, ExitCase{{"--keys=A,b"}, 65}, ExitCase{{"--keys=comma"}, 44},
-                      ExitCase{{"--keys=up"}, 0},
-                      ExitCase{{}, 27},  // no key can come: Esc is delivered
-                      ExitCase{{"/W00"}, 0}, ExitCase{{"/W01"}, 0}, ExitCase{{"--keys=x", "/W5/KEY"}, 0},  // the scan resumes past the K
+                      ExitCase{{"--keys=up"}, 0}, ExitCase{{}, 27},  // no key can come: Esc is delivered
+                      ExitCase{{"/W00"}, 0}, ExitCase{{"/W01"}, 0},
+                      ExitCase{{"--keys=x", "/W5/KEY"}, 0},  // the scan resumes past the K
                       ExitCase{{"--keys=x", "/W05/KEY"}, 120}, ExitCase{{"--keys=x", "/W05", "/KEY"}, 120},
-                      ExitCase{{"/VER"}, 0}, ExitCase{{"/EGA"}, 2}, ExitCase{{"--machine=mda"}, 1}, ExitCase{{"--", "--keys=a"}, 27},
-                      ExitCase{{"--bogus"}, 2}));
+                      ExitCase{{"/VER"}, 0}, ExitCase{{"/EGA"}, 2}, ExitCase{{"--machine=mda"}, 1},
+                      ExitCase{{"--", "--keys=a"}, 27}, ExitCase{{"--bogus"}, 2}));
 
 TEST_F(ProgramTest, HelpListsTheHostOptionsAndTheHeadlessEsc) {
     const Result run = picshow({"--help"});

@@ -71,7 +71,8 @@ bool PseudoTerminal::readUntil(const std::function<bool(const std::string&)>& do
 }
 
 void PseudoTerminal::type(const std::string& bytes) {
-    if (!bytes.empty()) [[maybe_unused]] auto written = write(master_, bytes.data(), bytes.size());
+    if (!bytes.empty()) [[maybe_unused]]
+        auto written = write(master_, bytes.data(), bytes.size());
 }
 
 void PseudoTerminal::signal(int number) { kill(pid_, number); }

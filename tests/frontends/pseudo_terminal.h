@@ -15,8 +15,8 @@ class PseudoTerminal {
 public:
     // Starts `argv` on a terminal of `columns` by `rows` cells of 10 by 20
     // pixels, with `environment` added to this process's.
-    PseudoTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                   int columns = 100, int rows = 40);
+    PseudoTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int columns = 100,
+                   int rows = 40);
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;

@@ -109,11 +109,10 @@ TEST_P(TerminalColoursTest, AreThoseTheTerminalShows) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalColoursTest,
                          ::testing::Values(ColourCase{"linux", {"16"}},  // the Linux console
-                                         ColourCase{"vt100", {}},      // reverse video only
-                                         ColourCase{"tmux-256color", {"256"}},
-                                         ColourCase{"screen", {"256"}},
-                                         ColourCase{"rxvt-unicode", {"16"}},  // 88 colours in its description
-                                         ColourCase{"xterm-256color", {"direct"}}),
+                                           ColourCase{"vt100", {}},      // reverse video only
+                                           ColourCase{"tmux-256color", {"256"}}, ColourCase{"screen", {"256"}},
+                                           ColourCase{"rxvt-unicode", {"16"}},  // 88 colours in its description
+                                           ColourCase{"xterm-256color", {"direct"}}),
                          [](const auto& info) {
                              std::string name = info.param.term;
                              for (char& c : name)
@@ -131,8 +130,8 @@ TEST(ReverseVideo, GivesTwoColoursOnAVt100) {
 
 struct AnswerCase {
     std::string name;
-    std::string reply;    // to the queries
-    std::string begins;   // the picture's first bytes in the protocol
+    std::string reply;   // to the queries
+    std::string begins;  // the picture's first bytes in the protocol
 };
 
 class Answered : public ::testing::TestWithParam<AnswerCase> {};
@@ -157,12 +156,11 @@ TEST_P(Answered, TheProtocolTheTerminalConfirms) {
     expectRestored(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Protocols, Answered,
-    ::testing::Values(AnswerCase{"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
-                    AnswerCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
-                    AnswerCase{"symbols", "\x1b[?62;22c", "\xe2\x96"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Protocols, Answered,
+                         ::testing::Values(AnswerCase{"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
+                                           AnswerCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
+                                           AnswerCase{"symbols", "\x1b[?62;22c", "\xe2\x96"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Unanswered, ALateReplyIsNoKeyAndNotLeftForTheShell) {
     PseudoTerminal terminal(picshow(""), {"TERM=xterm-256color"});
@@ -204,7 +202,7 @@ TEST_P(CtrlC, IsAKeyWhereTheViewerTakesOneAndEndsTheProgramElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, CtrlC,
                          ::testing::Values(CtrlCCase{"untimed", "", 3}, CtrlCCase{"timedWithKey", "/W20 /KEY", 3},
-                                         CtrlCCase{"timedWithoutKey", "/W20", 130}),
+                                           CtrlCCase{"timedWithoutKey", "/W20", 130}),
                          [](const auto& info) { return info.param.name; });
 
 // The signals that end a program: the terminal is given back first, and the

@@ -109,10 +109,10 @@ std::string compare(const Image& shot, const Image& reference, double tolerance 
 
 struct TerminalCase {
     std::string name;
-    std::string program;                // must be installed
-    std::vector<std::string> command;   // "SCRIPT" stands for the script to run
+    std::string program;               // must be installed
+    std::vector<std::string> command;  // "SCRIPT" stands for the script to run
     std::vector<std::string> environment;
-    std::string protocol;               // bytes that begin the picture in the protocol this terminal has best
+    std::string protocol;  // bytes that begin the picture in the protocol this terminal has best
 };
 
 // The pictures' first bytes: block symbols, a sixel string, a kitty image.
@@ -278,14 +278,18 @@ TEST_P(RealTerminal, CtrlCEndsATimedWaitWithoutKey) {
     expectRestored();
 }
 
-const TerminalCase plainXterm{"xterm", "xterm",
+const TerminalCase plainXterm{"xterm",
+                              "xterm",
                               {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e", "sh", "SCRIPT"},
-                              {"COLORTERM="}, symbols};
+                              {"COLORTERM="},
+                              symbols};
 
-const TerminalCase kittyTerminal{"kitty", "kitty",
+const TerminalCase kittyTerminal{"kitty",
+                                 "kitty",
                                  {"kitty", "-o", std::string("background=") + backgroundName, "-o",
                                   "initial_window_width=100c", "-o", "initial_window_height=40c", "sh", "SCRIPT"},
-                                 {"LIBGL_ALWAYS_SOFTWARE=1"}, kittyImage};
+                                 {"LIBGL_ALWAYS_SOFTWARE=1"},
+                                 kittyImage};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

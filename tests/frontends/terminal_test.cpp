@@ -40,8 +40,8 @@ protected:
     void start(const std::string& args) {
         const std::string script = dir_ + "/run.sh";
         std::ofstream(script) << "stty -g > " << dir_ << "/before\n"
-                              << "sh -c 'echo $$ > " << dir_ << "/pid; exec " << picshowPath()
-                              << " --display=terminal " << args << "'\n"
+                              << "sh -c 'echo $$ > " << dir_ << "/pid; exec " << picshowPath() << " --display=terminal "
+                              << args << "'\n"
                               << "status=$?\n"
                               << "stty -g > " << dir_ << "/after\n"
                               << "echo $status > " << dir_ << "/status\n"

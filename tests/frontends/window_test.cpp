@@ -49,9 +49,9 @@ protected:
 
     // The id of the visible picshow window, waiting up to 30 seconds.
     std::string window() {
-        const Result found = runProgram({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                         "^picshow$"},
-                                        environment(), 40s);
+        const Result found =
+            runProgram({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^picshow$"},
+                       environment(), 40s);
         const std::string id = found.out.substr(0, found.out.find('\n'));
         return id;
     }
@@ -138,7 +138,8 @@ TEST_F(WindowTest, LoadsNoOpenGlWhereThereIsNoGpu) {
         GTEST_SKIP() << "libraries preloaded by the environment: " << preload;
     if (fs::exists("/dev/dri"))
         for (const auto& node : fs::directory_iterator("/dev/dri"))
-            if (node.path().filename().string().starts_with("renderD")) GTEST_SKIP() << "a GPU is here: " << node.path();
+            if (node.path().filename().string().starts_with("renderD"))
+                GTEST_SKIP() << "a GPU is here: " << node.path();
     auto run = start({});
     const std::string id = window();
     ASSERT_FALSE(id.empty()) << "no window appeared";
@@ -156,9 +157,7 @@ struct KeyCase {
     int status;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.key << " -> " << c.status;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.key << " -> " << c.status; }
 
 class WindowKey : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -30,7 +30,9 @@ protected:
     }
     fs::path c() const { return root / "c"; }
     fs::path d() const { return root / "d"; }
-    DriveMap map(const fs::path& workingDirectory) const { return DriveMap({{'C', c()}, {'D', d()}}, workingDirectory); }
+    DriveMap map(const fs::path& workingDirectory) const {
+        return DriveMap({{'C', c()}, {'D', d()}}, workingDirectory);
+    }
 
     TempFolder root;
 };
@@ -45,17 +47,17 @@ TEST_F(DriveFixture, ResolvesInsideTheDriveWithoutRegardToCase) {
     const Case cases[] = {
         {"C:\\GAMES\\LEVEL1", "c/Games/Level1"},
         {"c:\\games\\level1", "c/Games/Level1"},
-        {"LEVEL1", "c/Games/Level1"},                       // from C:'s current directory
+        {"LEVEL1", "c/Games/Level1"},  // from C:'s current directory
         {"..\\README.txt", "c/readme.TXT"},
-        {"C:\\..\\..\\..\\README.TXT", "c/readme.TXT"},      // ".." at the root stays there
+        {"C:\\..\\..\\..\\README.TXT", "c/readme.TXT"},           // ".." at the root stays there
         {"..\\..\\..\\..\\outside\\secret", "c/outside/secret"},  // as typed: no such name on C:
-        {"C:\\New\\File.Txt", "c/New/File.Txt"},            // names that do not exist: as typed
+        {"C:\\New\\File.Txt", "c/New/File.Txt"},                  // names that do not exist: as typed
         {"D:\\X", "d/X"},
-        {"C:\\INSIDE\\LEVEL1", "c/inside/Level1"},          // a link that stays on the drive
-        {"C:\\OUT", nullptr},                               // a link that leaves it
+        {"C:\\INSIDE\\LEVEL1", "c/inside/Level1"},  // a link that stays on the drive
+        {"C:\\OUT", nullptr},                       // a link that leaves it
         {"C:\\OUT\\SECRET", nullptr},
-        {"C:\\GAMES\\UP\\OUTSIDE", nullptr},                // a relative link up and out
-        {"E:\\X", nullptr},                                 // not mapped
+        {"C:\\GAMES\\UP\\OUTSIDE", nullptr},  // a relative link up and out
+        {"E:\\X", nullptr},                   // not mapped
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.dosPath);
@@ -72,8 +74,12 @@ TEST_F(DriveFixture, ResolvesInsideTheDriveWithoutRegardToCase) {
 TEST_F(DriveFixture, RefusesNamesWithCharactersDosForbids) {
     DriveMap drives = map(c());
     const auto before = platformtest::listTree(c());
-    for (const char* bad : {"A\"B", "A*B", "A+B", "A,B", "A/B", "A:B", "A;B", "A<B", "A=B", "A>B", "A?B", "A[B", "A]B",
-                            "A|B", "A\x01" "B", "A\x1F" "B"}) {
+    for (const char* bad :
+         {"A\"B", "A*B", "A+B", "A,B", "A/B", "A:B", "A;B", "A<B", "A=B", "A>B", "A?B", "A[B", "A]B", "A|B",
+          "A\x01"
+          "B",
+          "A\x1F"
+          "B"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(drives.resolve(std::string("C:\\") + bad).has_value());
         EXPECT_NE(drives.makeDirectory(std::string("C:\\") + bad), 0);
@@ -146,9 +152,9 @@ TEST_F(DriveFixture, StartDriveIsTheDeepestFolderHoldingTheWorkingDirectory) {
         {{{'C', c()}}, c() / "Games" / "Level1", 'C', "\\Games\\Level1"},
         {{{'C', c()}, {'G', c() / "Games"}}, c() / "Games" / "Level1", 'G', "\\Level1"},
         {{{'C', c()}, {'G', c() / "Games"}}, c(), 'C', "\\"},
-        {{{'C', c()}}, d(), 'A', "\\"},                              // outside every drive: a drive of its own
+        {{{'C', c()}}, d(), 'A', "\\"},  // outside every drive: a drive of its own
         {{{'A', c()}, {'B', c() / "Games"}, {'C', root / "outside"}}, d(), 'D', "\\"},
-        {{{'C', c() / "inside"}}, c() / "Games", 'C', "\\"},         // the folder reached through a link
+        {{{'C', c() / "inside"}}, c() / "Games", 'C', "\\"},  // the folder reached through a link
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.workingDirectory.string());
@@ -172,8 +178,10 @@ public:
     }
     ~EnvironmentGuard() {
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
 

@@ -50,9 +50,9 @@ std::string commandOutput(const std::string& command) {
 
 TEST(FreeSpace, ComesFromTheFileSystemOfTheDrivesFolder) {
     platformtest::TempFolder folder;
-    dos::posix::ScriptedMachine machine({.drives = std::map<char, std::filesystem::path>{
-                                             {'C', folder.path()}, {'M', folder / "missing"}},
-                                         .workingDirectory = folder.path()});
+    dos::posix::ScriptedMachine machine(
+        {.drives = std::map<char, std::filesystem::path>{{'C', folder.path()}, {'M', folder / "missing"}},
+         .workingDirectory = folder.path()});
     DiskFreeInfo info{};
     dos::diskFree(3, info);  // C:
     // coreutils' view of the same file system: available blocks and their size.

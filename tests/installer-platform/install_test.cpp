@@ -31,11 +31,19 @@ protected:
     TempFolder c;
 };
 
-const std::vector<std::string> everyModuleInstalled = {
-    "QIRAPLAY",          "QIRAPLAY/ADLIB.DRV", "QIRAPLAY/BLUES.SNG",   "QIRAPLAY/KAVLIN.EXE",
-    "QIRAPLAY/KAVLIN.TXT", "QIRAPLAY/MARCH.SNG", "QIRAPLAY/QIRAMUSC.DOC", "QIRAPLAY/QIRAPLAY.CFG",
-    "QIRAPLAY/QIRAPLAY.EXE", "QIRAPLAY/README",  "QIRAPLAY/SBPRO.DRV",   "QIRAPLAY/STANDARD.BNK",
-    "QIRAPLAY/WALTZ.SNG"};
+const std::vector<std::string> everyModuleInstalled = {"QIRAPLAY",
+                                                       "QIRAPLAY/ADLIB.DRV",
+                                                       "QIRAPLAY/BLUES.SNG",
+                                                       "QIRAPLAY/KAVLIN.EXE",
+                                                       "QIRAPLAY/KAVLIN.TXT",
+                                                       "QIRAPLAY/MARCH.SNG",
+                                                       "QIRAPLAY/QIRAMUSC.DOC",
+                                                       "QIRAPLAY/QIRAPLAY.CFG",
+                                                       "QIRAPLAY/QIRAPLAY.EXE",
+                                                       "QIRAPLAY/README",
+                                                       "QIRAPLAY/SBPRO.DRV",
+                                                       "QIRAPLAY/STANDARD.BNK",
+                                                       "QIRAPLAY/WALTZ.SNG"};
 
 TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
     // README no, five modules yes, drive C, the default directory, confirm.
@@ -43,9 +51,11 @@ TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "qira-install: C:\\QIRAPLAY is the host folder " + (c / "QIRAPLAY").string() + "\n");
     EXPECT_EQ(platformtest::listTree(c.path()), everyModuleInstalled);
-    EXPECT_EQ(platformtest::readFile(c / "QIRAPLAY/README"), platformtest::readFile(platformtest::demoDiskPath() / "README"));
+    EXPECT_EQ(platformtest::readFile(c / "QIRAPLAY/README"),
+              platformtest::readFile(platformtest::demoDiskPath() / "README"));
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "no control sequences off the terminal";
-    EXPECT_NE(result.out.find("Installing Kavlin .ROL Song File Player...\n\nExtracting KAVLIN.EXE\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Installing Kavlin .ROL Song File Player...\n\nExtracting KAVLIN.EXE\n"),
+              std::string::npos);
     EXPECT_NE(result.out.find("Installation complete.\n\nDocumentation contained in file QIRAMUSC.DOC\n\n"
                               "Type:  QIRAPLAY.EXE <ENTER>\nto start QIRA Music System.\n\n"),
               std::string::npos);
@@ -96,7 +106,8 @@ TEST_F(Install, TheRootOfADriveIsNamedAsTheDrivesFolder) {
 
 TEST_F(Install, ADriveVariableWithoutItsFolderIsWarnedAboutAndLeftOut) {
     const fs::path missing = c / "no-such-folder";
-    const ProcessResult result = run("nyyyyy\x1b", platformtest::demoDiskPath(), {}, {{"QIRA_DRIVE_D", missing.string()}});
+    const ProcessResult result =
+        run("nyyyyy\x1b", platformtest::demoDiskPath(), {}, {{"QIRA_DRIVE_D", missing.string()}});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "qira-install: warning: QIRA_DRIVE_D names '" + missing.string() +
                               "', which is not a folder; drive D: is not offered\n");

@@ -59,7 +59,8 @@ TEST(Services, TextFilesReadLineByLine) {
     const struct {
         std::string text;
         bool ended;
-    } reads[] = {{"one\n", false}, {"two\n", false}, {std::string(79, 'x'), false}, {"xxxxxx\n", false}, {"last", true}};
+    } reads[] = {
+        {"one\n", false}, {"two\n", false}, {std::string(79, 'x'), false}, {"xxxxxx\n", false}, {"last", true}};
     for (const auto& read : reads) {
         SCOPED_TRACE(read.text);
         EXPECT_EQ(dos::readTextLine(file, line, sizeof line), read.ended);
@@ -120,8 +121,10 @@ protected:
         platformtest::writeFile(root / "disk" / "README", "read me\n");
     }
     void TearDown() override {
-        if (saved_) ::setenv("COMSPEC", saved_->c_str(), 1);
-        else ::unsetenv("COMSPEC");
+        if (saved_)
+            ::setenv("COMSPEC", saved_->c_str(), 1);
+        else
+            ::unsetenv("COMSPEC");
     }
     Drives drives() const { return {{'C', root / "c"}}; }
     TempFolder root;

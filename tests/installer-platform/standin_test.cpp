@@ -29,8 +29,11 @@ protected:
     ProcessResult run(const std::string& command, std::optional<long> fileSizeLimit = std::nullopt) const {
         ProcessOptions options;
         options.arguments = {platformtest::standInPath().string(), "/c", command};
-        options.setEnv = {{"QIRA_DRIVE_A", disk().string()}, {"QIRA_DRIVE_C", c().string()},
-                          {"QIRA_CURRENT_DRIVE", "A"}, {"QIRA_DIR_A", "\\"}, {"QIRA_DIR_C", "\\"}};
+        options.setEnv = {{"QIRA_DRIVE_A", disk().string()},
+                          {"QIRA_DRIVE_C", c().string()},
+                          {"QIRA_CURRENT_DRIVE", "A"},
+                          {"QIRA_DIR_A", "\\"},
+                          {"QIRA_DIR_C", "\\"}};
         options.workingDirectory = disk();
         options.fileSizeLimit = fileSizeLimit;
         return platformtest::runProcess(options);
@@ -154,7 +157,9 @@ TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
     fs::create_directories(root / "files" / "DRIVERS");
     platformtest::writeFile(root / "files" / "QIRAPLAY.EXE", "player");
     platformtest::writeFile(root / "files" / "DRIVERS" / "ADLIB.DRV", "driver");
-    ASSERT_EQ(std::system(("cd " + (root / "files").string() + " && zip -q -0 -r ../plain.zip QIRAPLAY.EXE DRIVERS").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("cd " + (root / "files").string() + " && zip -q -0 -r ../plain.zip QIRAPLAY.EXE DRIVERS").c_str()),
+        0);
     const std::string archive = platformtest::readFile(root / "plain.zip");
     const struct {
         const char* name;
@@ -245,16 +250,24 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         std::optional<long> fileSizeLimit;
         std::string message;
     } cases[] = {
-        {"cut to 3000 bytes, inside the program", good.substr(0, 3000), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
+        {"cut to 3000 bytes, inside the program",
+         good.substr(0, 3000),
+         {},
+         "SAMPLES.EXE: damaged archive: cut short\n"},
         {"cut inside the archive", good.substr(0, program + 200), {}, "SAMPLES.EXE: damaged archive: cut short\n"},
         {"a byte of data changed", corrupted, {}, "SAMPLES.EXE: damaged archive: CRC error in BLUES.SNG\n"},
         {"an archive of nothing", zipbuilder::build({}), {}, "SAMPLES.EXE: damaged archive: no entries\n"},
-        {"the program without its archive", good.substr(0, program), {},
+        {"the program without its archive",
+         good.substr(0, program),
+         {},
          "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
-        {"an entry that holds more than it declares", bomb, {},
+        {"an entry that holds more than it declares",
+         bomb,
+         {},
          "SAMPLES.EXE: damaged archive: BIG.DAT holds more than its declared 1000 bytes\n"},
-        {"the disk fills up", zipbuilder::build({{"SMALL.TXT", std::string(500, 's')}, {"BIG.DAT", std::string(100000, 'b')}}),
-         4096, "SAMPLES.EXE: insufficient disk space for BIG.DAT\n"},
+        {"the disk fills up",
+         zipbuilder::build({{"SMALL.TXT", std::string(500, 's')}, {"BIG.DAT", std::string(100000, 'b')}}), 4096,
+         "SAMPLES.EXE: insufficient disk space for BIG.DAT\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -269,9 +282,9 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
     platformtest::writeFile(disk() / "SAMPLES.EXE", good);
     const ProcessResult result = run("SAMPLES.EXE C:\\QIRAPLAY\\");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BLUES.SNG",
-                                                                    "QIRAPLAY/MARCH.SNG", "QIRAPLAY/STANDARD.BNK",
-                                                                    "QIRAPLAY/WALTZ.SNG"}));
+    EXPECT_EQ(platformtest::listTree(c()),
+              (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BLUES.SNG", "QIRAPLAY/MARCH.SNG", "QIRAPLAY/STANDARD.BNK",
+                                        "QIRAPLAY/WALTZ.SNG"}));
 }
 
 }  // namespace

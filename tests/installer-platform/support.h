@@ -37,12 +37,12 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-    std::vector<std::string> arguments;            // argv, the program first
-    std::map<std::string, std::string> setEnv;     // added to the environment
-    std::vector<std::string> unsetEnv;             // removed from it
+    std::vector<std::string> arguments;         // argv, the program first
+    std::map<std::string, std::string> setEnv;  // added to the environment
+    std::vector<std::string> unsetEnv;          // removed from it
     fs::path workingDirectory;
-    std::string input;                             // standard input, then its end
-    std::optional<long> fileSizeLimit;             // RLIMIT_FSIZE for the child
+    std::string input;                  // standard input, then its end
+    std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE for the child
 };
 
 // Runs a program to its end, standard output and error captured.

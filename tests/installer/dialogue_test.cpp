@@ -12,9 +12,7 @@ namespace {
 const std::string aborted = "Installation aborted.\n";
 const std::string erase9(9, '\b');  // empties the "\QIRAPLAY" default
 
-std::string pad50(const std::string& text) {
-    return text + std::string(50 - text.size(), ' ');
-}
+std::string pad50(const std::string& text) { return text + std::string(50 - text.size(), ' '); }
 
 const std::string markerTexts =
     "Unable to locate file 'QIRAMUSC.DSK'.\n\n"
@@ -75,36 +73,36 @@ struct Ending {
 };
 
 const Ending endings[] = {
-    {"marker_missing", [](FakeServices& m) { m.files.erase("QIRAMUSC.DSK"); }, "", 0,
-     "A:\\>INSTALL\n" + markerTexts, ""},
+    {"marker_missing", [](FakeServices& m) { m.files.erase("QIRAMUSC.DSK"); }, "", 0, "A:\\>INSTALL\n" + markerTexts,
+     ""},
     {"no_drive", [](FakeServices& m) { m.driveExists[1] = m.driveExists[3] = false; }, "n", 0,
      "Install Program\n\nNo drives available to install to.\n\n", ""},
-    {"no_module", [](FakeServices&) {}, "nnnnnn", 1,
-     "No    \n" + pad50("-----------") + "   ----   --------\n", "No modules selected.\n" + aborted + "\n"},
-    {"escape_at_drive", [](FakeServices&) {}, "nyyyyy\x1b", 0,
-     "Which drive to install to? \n\n" + aborted + "\n", ""},
-    {"free_space_query_failed", [](FakeServices& m) { m.space[3].sectorsPerCluster = 0xFFFF; },
-     "nyyyyyc", 1, "C\n\nChecking available space on drive C...",
-     "Unable to check free disk space.\n" + aborted + "\n"},
-    {"free_space_equal_to_total", [](FakeServices& m) { m.space[3] = {1000, 661, 1}; }, "nyyyyyc", 1,
-     "\nChecking available space on drive C...",
+    {"no_module", [](FakeServices&) {}, "nnnnnn", 1, "No    \n" + pad50("-----------") + "   ----   --------\n",
+     "No modules selected.\n" + aborted + "\n"},
+    {"escape_at_drive", [](FakeServices&) {}, "nyyyyy\x1b", 0, "Which drive to install to? \n\n" + aborted + "\n", ""},
+    {"free_space_query_failed", [](FakeServices& m) { m.space[3].sectorsPerCluster = 0xFFFF; }, "nyyyyyc", 1,
+     "C\n\nChecking available space on drive C...", "Unable to check free disk space.\n" + aborted + "\n"},
+    {"free_space_equal_to_total",
+     [](FakeServices& m) {
+         m.space[3] = {1000, 661, 1};
+     },
+     "nyyyyyc", 1, "\nChecking available space on drive C...",
      "Not enough disk space on destination drive.\n" + aborted + "\n"},
-    {"abort_confirmed", [](FakeServices&) {}, "nyyyyyc\rny", 1, "Abort installation? ",
-     aborted + "\n"},
+    {"abort_confirmed", [](FakeServices&) {}, "nyyyyyc\rny", 1, "Abort installation? ", aborted + "\n"},
     {"directory_exists", [](FakeServices& m) { m.existing.insert("C:\\QIRAPLAY"); }, "nyyyyyc\ry", 1,
-     "Installing to C:\\QIRAPLAY...\n",
-     "\nUnable to create directory '\\QIRAPLAY'.\n" + aborted + "\n"},
-    {"parent_missing", [](FakeServices&) {}, "nyyyyyc" + erase9 + "\\NO\\SUB\ry", 1,
-     "Installing to C:\\NO\\SUB...\n", "\nUnable to create directory '\\NO\\SUB'.\n" + aborted + "\n"},
-    {"command_not_started", [](FakeServices& m) { m.commandResults = {0, 0, 1}; }, "nyyyyyc\ry", 1,
-     "Installing README file...\n\n",
+     "Installing to C:\\QIRAPLAY...\n", "\nUnable to create directory '\\QIRAPLAY'.\n" + aborted + "\n"},
+    {"parent_missing", [](FakeServices&) {}, "nyyyyyc" + erase9 + "\\NO\\SUB\ry", 1, "Installing to C:\\NO\\SUB...\n",
+     "\nUnable to create directory '\\NO\\SUB'.\n" + aborted + "\n"},
+    {"command_not_started",
+     [](FakeServices& m) {
+         m.commandResults = {0, 0, 1};
+     },
+     "nyyyyyc\ry", 1, "Installing README file...\n\n",
      "Error executing 'copy README C:\\QIRAPLAY >nul'.\n" + aborted + "\n"},
     {"complete", [](FakeServices&) {}, "nyyyyyc\ry", 0, completionBoth, ""},
 };
 
-void PrintTo(const Ending& e, std::ostream* os) {
-    *os << e.name;
-}
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class Endings : public ::testing::TestWithParam<Ending>, public MachineFixture {};
 
@@ -220,7 +218,9 @@ TEST_F(Dialogue, InstallsTheChosenModulesInTableOrder) {
 }
 
 TEST_F(Dialogue, ConfirmationShowsTheDirectoryWithoutATypedTrailingBackslash) {
-    EXPECT_EQ(run("nnnynnc" "\\\ry"), 0);
+    EXPECT_EQ(run("nnnynnc"
+                  "\\\ry"),
+              0);
     const auto* moment = momentAt("Install to");
     ASSERT_NE(moment, nullptr);
     EXPECT_EQ(moment->rows[moment->row - 1], "Install to C:\\QIRAPLAY ?");
@@ -278,8 +278,20 @@ TEST_F(Dialogue, TypedRedirectionOrPipeNeverReachesTheInterpreter) {
 
 TEST_F(Dialogue, DoubleNoStartsANewPassThatAsksEverythingAgain) {
     m.space[3] = {35000, 2, 1};  // room for 61000 bytes, not for 61000 + 11000
-    std::string firstPass = "y" "x" "nnyyn" "c" "\r" "n" "n";
-    std::string secondPass = "n" "nnynn" "c" "\r" "y";
+    std::string firstPass =
+        "y"
+        "x"
+        "nnyyn"
+        "c"
+        "\r"
+        "n"
+        "n";
+    std::string secondPass =
+        "n"
+        "nnynn"
+        "c"
+        "\r"
+        "y";
     EXPECT_EQ(run(firstPass + secondPass), 0);
     EXPECT_EQ(m.driveQueries, 52);
     size_t questions = 0;
@@ -304,16 +316,22 @@ TEST_F(Dialogue, ConfirmationPromptsReplaceEachOtherOnOneRow) {
 }
 
 TEST_F(Dialogue, ReadmeIsPagedAndTheTitleDrawnAgain) {
-    EXPECT_EQ(run("y" "x" "nnynn" "\x1b"), 0);
-    EXPECT_EQ(m.atKey[1].rows,
-              (std::vector<std::string>{"Read me.",
-                                        std::string(19, ' ') + "Press Any Key To Continue / ESC to abort"}));
+    EXPECT_EQ(run("y"
+                  "x"
+                  "nnynn"
+                  "\x1b"),
+              0);
+    EXPECT_EQ(m.atKey[1].rows, (std::vector<std::string>{
+                                   "Read me.", std::string(19, ' ') + "Press Any Key To Continue / ESC to abort"}));
     EXPECT_EQ(m.atKey[2].rows[0], std::string(30, ' ') + "QIRA Music System");
 }
 
 TEST_F(Dialogue, ReadmeAnsweredYesWithoutAReadmeGoesOn) {
     m.files.erase("README");
-    EXPECT_EQ(run("y" "nnynn" "\x1b"), 0);
+    EXPECT_EQ(run("y"
+                  "nnynn"
+                  "\x1b"),
+              0);
     EXPECT_EQ(m.atKey[1].rows[3], "Select which modules you want to install:");
 }
 
@@ -336,8 +354,7 @@ TEST_F(Dialogue, CompletionTextsFollowTheFirstTwoRows) {
         addKeys("n" + c.answers + "c\ry");
         EXPECT_EQ(runWholeInstaller(), 0) << c.answers;
         std::vector<std::string> expected = {std::string(30, ' ') + "QIRA Music System",
-                                             std::string(31, ' ') + "Install Program", "",
-                                             "Installation complete."};
+                                             std::string(31, ' ') + "Install Program", "", "Installation complete."};
         if (!c.tail.empty()) expected.push_back("");
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(m.shownRows(), expected) << c.answers;

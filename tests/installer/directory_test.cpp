@@ -88,9 +88,8 @@ TEST_F(Directory, CreationMakesOneLevelOnTheChosenDrive) {
 TEST_F(Directory, NamesDosRefusesAreNeverMade) {
     // The platform's own directory call would take these; they must not
     // reach it, for the name goes on into the install command lines.
-    const char* refused[] = {"\\A>B",    "\\X|Y",  "\\A<B",   "\\A\"B", "\\A*",   "\\A?",
-                             "\\A+B",    "\\A,B",  "\\A;B",   "\\A=B",  "\\A[B]", "\\A/B",
-                             "\\A:B",    "\\A B",  "\\A\tB",  "\\A\x7f"};
+    const char* refused[] = {"\\A>B", "\\X|Y", "\\A<B",  "\\A\"B", "\\A*",  "\\A?",  "\\A+B",  "\\A,B",
+                             "\\A;B", "\\A=B", "\\A[B]", "\\A/B",  "\\A:B", "\\A B", "\\A\tB", "\\A\x7f"};
     for (const char* name : refused) {
         m.events.clear();
         EXPECT_FALSE(directoryNameAllowed(name)) << name;

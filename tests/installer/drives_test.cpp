@@ -19,8 +19,7 @@ TEST_F(Drives, ScanOffersEveryDriveWhoseQuerySucceeds) {
     EXPECT_EQ(scanDrives(), 4);
     EXPECT_EQ(installer.driveCount, 4);
     EXPECT_EQ(m.driveQueries, 26);
-    for (int d = 1; d <= 26; ++d)
-        EXPECT_EQ(installer.driveAvailable[d] != 0, m.driveExists[d]) << char(d + 64);
+    for (int d = 1; d <= 26; ++d) EXPECT_EQ(installer.driveAvailable[d] != 0, m.driveExists[d]) << char(d + 64);
 
     m.driveExists[3] = false;  // a second scan forgets a drive gone since
     EXPECT_EQ(scanDrives(), 3);
@@ -52,12 +51,9 @@ TEST_F(Drives, ChoiceTakesListedLettersAndEscapeOnly) {
         int keysRead;
     };
     const Case cases[] = {
-        {"c", 'C', 1},
-        {"C", 'C', 1},
-        {"bBzZ1:\r c", 'C', 9},
-        {std::string("\0\x1e", 2) + "a", 'A', 3},  // Alt-A's scan code 30 is not a letter
-        {"\x1b", 27, 1},
-        {"b\x1b", 27, 2},
+        {"c", 'C', 1},          {"C", 'C', 1},
+        {"bBzZ1:\r c", 'C', 9}, {std::string("\0\x1e", 2) + "a", 'A', 3},  // Alt-A's scan code 30 is not a letter
+        {"\x1b", 27, 1},        {"b\x1b", 27, 2},
     };
     for (const auto& c : cases) {
         m.keys.clear();

@@ -14,10 +14,19 @@ struct FigureCase {
 
 TEST(KilobytesShown, AddsOneToTheWholeKilobytes) {
     const FigureCase cases[] = {
-        {0, 1},          {1, 1},          {1023, 1},          {1024, 2},
-        {2047, 2},       {2048, 3},       {10 * 1024, 11},    {11000, 11},
-        {297000, 291},   {661000, 646},   {0x7FFFFFFF, 2097152},
-        {-1, 1},         {-1024, 0},
+        {0, 1},
+        {1, 1},
+        {1023, 1},
+        {1024, 2},
+        {2047, 2},
+        {2048, 3},
+        {10 * 1024, 11},
+        {11000, 11},
+        {297000, 291},
+        {661000, 646},
+        {0x7FFFFFFF, 2097152},
+        {-1, 1},
+        {-1024, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(kilobytesShown(c.bytes), c.shown) << c.bytes;
 }
@@ -44,8 +53,7 @@ TEST(ModuleTable, HoldsTheFiveModulesInOrder) {
         EXPECT_STREQ(row.fileName, expected[i].fileName) << i;
         EXPECT_STREQ(row.description, expected[i].description) << i;
         // The rest of the name field is NUL-filled.
-        for (size_t b = std::strlen(row.fileName); b < sizeof row.fileName; ++b)
-            EXPECT_EQ(row.fileName[b], 0) << i;
+        for (size_t b = std::strlen(row.fileName); b < sizeof row.fileName; ++b) EXPECT_EQ(row.fileName[b], 0) << i;
         sum += row.size;
     }
     EXPECT_EQ(sum, 661000);

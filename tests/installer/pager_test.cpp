@@ -85,12 +85,15 @@ TEST_F(Pager, LongLinesShowInPiecesOfSeventyNine) {
     const std::string s79(79, 's');
     const std::string l100 = std::string(79, 'a') + std::string(21, 'b');
     page("first\n" + s79 + "\n" + l100 + "\nlast\n", "x");
-    EXPECT_EQ(m.shownRows(), (std::vector<std::string>{"first", s79, "", std::string(79, 'a'),
-                                                         std::string(21, 'b'), "last", prompt}));
+    EXPECT_EQ(m.shownRows(),
+              (std::vector<std::string>{"first", s79, "", std::string(79, 'a'), std::string(21, 'b'), "last", prompt}));
 }
 
 TEST_F(Pager, CrLfLineEndsAndCtrlZ) {
-    page("one\r\ntwo\r\n\x1a" "hidden\r\n", "x");
+    page(
+        "one\r\ntwo\r\n\x1a"
+        "hidden\r\n",
+        "x");
     EXPECT_EQ(m.shownRows(), (std::vector<std::string>{"one", "two", prompt}));
 }
 

@@ -18,9 +18,7 @@ namespace {
 
 const std::string pageFooter = std::string(19, ' ') + "Press Any Key To Continue / ESC to abort";
 
-std::string pad50(const std::string& text) {
-    return text + std::string(50 - text.size(), ' ');
-}
+std::string pad50(const std::string& text) { return text + std::string(50 - text.size(), ' '); }
 
 class PosixDialogue : public ::testing::Test {
 protected:
@@ -76,7 +74,11 @@ TEST_F(PosixDialogue, InstallsAndLeavesTheUserInTheNewDirectory) {
 
 TEST_F(PosixDialogue, ModuleScreenOnThePlatformsScreenModel) {
     // The README is paged first (CR LF line end); ESC ends at the drive question.
-    dos::posix::ScriptedMachine m(script("y" "x" "nnynn" "\x1b"));
+    dos::posix::ScriptedMachine m(
+        script("y"
+               "x"
+               "nnynn"
+               "\x1b"));
     EXPECT_EQ(m.run([] { return runInstaller(); }), 0);
     EXPECT_EQ(m.row(8), pad50("QIRA Music System program/drivers") + "   291k    No");
     EXPECT_EQ(m.row(10), pad50("README file") + "    11k    Yes");
@@ -92,7 +94,9 @@ TEST_F(PosixDialogue, ModuleScreenOnThePlatformsScreenModel) {
 TEST_F(PosixDialogue, ReadmePagesFromARealFile) {
     std::string readme;
     for (int i = 1; i <= 23; ++i) readme += "Line " + std::to_string(i) + "\r\n";
-    writeFile(disk / "README", readme + "\x1a" "after the end\r\n");
+    writeFile(disk / "README", readme +
+                                   "\x1a"
+                                   "after the end\r\n");
     auto pager = [] {
         showReadme();
         return int16_t(0);

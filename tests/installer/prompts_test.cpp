@@ -19,7 +19,9 @@ TEST_F(Prompts, WaitYesNoTakesOnlyYAndNInEitherCase) {
         {"y", 'Y', 1},
         {"n", 'N', 1},
         {"Y", 'Y', 1},
-        {"\r\x1b" "5xq N", 'N', 7},
+        {"\r\x1b"
+         "5xq N",
+         'N', 7},
         // An extended key is two codes: the 0 is ignored and the scan code
         // counts like a typed character. 21 is the scan code of the Y key.
         {std::string("\0\x15y", 3), 'Y', 3},

@@ -43,9 +43,7 @@ MachineFixture::MachineFixture() {
     for (auto& row : moduleTable) row.answer = 'N';
 }
 
-MachineFixture::~MachineFixture() {
-    machine = nullptr;
-}
+MachineFixture::~MachineFixture() { machine = nullptr; }
 
 int runWholeInstaller() {
     try {
@@ -71,21 +69,13 @@ std::string formatted(const char* format, va_list args) {
 
 namespace dos {
 
-void clearScreen() {
-    machine->screen.clear();
-}
+void clearScreen() { machine->screen.clear(); }
 
-int16_t cursorRow() {
-    return int16_t(machine->row());
-}
+int16_t cursorRow() { return int16_t(machine->row()); }
 
-void moveCursor(int16_t column, int16_t row) {
-    machine->screen.move(column, row);
-}
+void moveCursor(int16_t column, int16_t row) { machine->screen.move(column, row); }
 
-void clearToLineEnd() {
-    machine->screen.clearToLineEnd();
-}
+void clearToLineEnd() { machine->screen.clearToLineEnd(); }
 
 void writeOut(const char* format, ...) {
     va_list args;
@@ -105,9 +95,7 @@ void writeErr(const char* format, ...) {
     machine->write(text);
 }
 
-void echoChar(char c) {
-    machine->put(c);
-}
+void echoChar(char c) { machine->put(c); }
 
 int16_t readKey() {
     machine->atKey.push_back({machine->shownRows(), machine->row(), machine->column()});
@@ -118,9 +106,7 @@ int16_t readKey() {
     return int16_t(key);
 }
 
-bool canOpenFile(const char* name) {
-    return machine->files.count(name) != 0;
-}
+bool canOpenFile(const char* name) { return machine->files.count(name) != 0; }
 
 int16_t openTextFile(const char* name) {
     auto file = machine->files.find(name);
@@ -148,13 +134,9 @@ bool readTextLine(int16_t handle, char* buffer, int16_t room) {
     return false;
 }
 
-void closeFile(int16_t handle) {
-    machine->open.erase(handle);
-}
+void closeFile(int16_t handle) { machine->open.erase(handle); }
 
-int16_t currentDrive() {
-    return int16_t(machine->current);
-}
+int16_t currentDrive() { return int16_t(machine->current); }
 
 void selectDrive(int16_t drive) {
     machine->events.push_back(std::string("select ") + char('A' + drive));
@@ -166,9 +148,7 @@ bool queryDriveRemote(int16_t drive) {
     return drive >= 1 && drive <= 26 && machine->driveExists[drive];
 }
 
-void diskFree(int16_t drive, DiskFreeInfo& info) {
-    info = machine->space[drive];
-}
+void diskFree(int16_t drive, DiskFreeInfo& info) { info = machine->space[drive]; }
 
 int16_t makeDirectory(const char* path) {
     std::string full = machine->resolve(path);
@@ -198,8 +178,6 @@ int16_t runCommandLine(const char* text) {
     return int16_t(index < machine->commandResults.size() ? machine->commandResults[index] : 0);
 }
 
-void exitProgram(int16_t code) {
-    throw ProgramExit{code};
-}
+void exitProgram(int16_t code) { throw ProgramExit{code}; }
 
 }  // namespace dos

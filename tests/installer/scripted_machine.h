@@ -45,14 +45,14 @@ struct FakeServices {
     std::map<int, OpenFile> open;
     int nextHandle = 5;
 
-    int current = 2;                      // 0 = A
-    bool driveExists[27] = {};            // 1 = A
+    int current = 2;            // 0 = A
+    bool driveExists[27] = {};  // 1 = A
     DiskFreeInfo space[27] = {};
-    std::map<int, std::string> directory; // per drive: current directory, "\" form
-    std::set<std::string> existing;       // "C:\PATH" without trailing backslash
+    std::map<int, std::string> directory;  // per drive: current directory, "\" form
+    std::set<std::string> existing;        // "C:\PATH" without trailing backslash
     int driveQueries = 0;
 
-    std::vector<std::string> events;      // "select C", "mkdir C:\X", "run C QIRAMUSC.EXE ..."
+    std::vector<std::string> events;  // "select C", "mkdir C:\X", "run C QIRAMUSC.EXE ..."
     std::vector<std::string> commands;
     std::vector<std::string> screenAtCommand;  // row 1 of the screen when each command ran
     std::string screenAtMkdir;                 // row 1 when the directory was made
@@ -62,7 +62,7 @@ struct FakeServices {
 
     void put(char c);
     void write(const std::string& text);
-    std::string rowText(int r) const { return screen.rowText(int16_t(r)); }  // trailing blanks cut
+    std::string rowText(int r) const { return screen.rowText(int16_t(r)); }            // trailing blanks cut
     std::string cells(int r) const { return screen.text().substr((r - 1) * 81, 80); }  // all 80 columns
     std::vector<std::string> shownRows() const;
     std::string resolve(const std::string& path) const;  // on the current drive

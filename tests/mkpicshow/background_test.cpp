@@ -49,31 +49,37 @@ TEST_P(Background, SurroundsThePicture) {
     // The picture is centred: 200 columns in the middle, the rows around
     // the middle; the corners and the middle of each edge are background.
     const unsigned w = screen->width, h = screen->height;
-    for (auto [x, y] : {std::pair{0u, 0u}, {w - 1, 0u}, {0u, h - 1}, {w - 1, h - 1}, {w / 2, 0u}, {w / 2, h - 1},
-                        {0u, h / 2}, {w - 1, h / 2}})
+    for (auto [x, y] : {std::pair{0u, 0u},
+                        {w - 1, 0u},
+                        {0u, h - 1},
+                        {w - 1, h - 1},
+                        {w / 2, 0u},
+                        {w / 2, h - 1},
+                        {0u, h / 2},
+                        {w - 1, h / 2}})
         EXPECT_EQ(screen->at(x, y) & 0xFCFCFC, c.shown & 0xFCFCFC) << x << "," << y;
     std::size_t other = 0;
     for (unsigned y = h / 2 - 10; y < h / 2 + 10; ++y)
-        for (unsigned x = w / 2 - 50; x < w / 2 + 50; ++x) other += (screen->at(x, y) & 0xFCFCFC) != (c.shown & 0xFCFCFC);
+        for (unsigned x = w / 2 - 50; x < w / 2 + 50; ++x)
+            other += (screen->at(x, y) & 0xFCFCFC) != (c.shown & 0xFCFCFC);
     EXPECT_GT(other, 200u) << "the picture is in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mkpicshow, Background,
-    ::testing::Values(
-        BackgroundCase{"vgaBlackByDefault", {"--for=vga"}, "vga", 0x000000},
-        BackgroundCase{"vgaChosen", {"--for=vga", "--background=#204080"}, "vga", 0x204080},
-        BackgroundCase{"vgaNamed", {"--for=vga", "--background=navy"}, "vga", 0x000080},
-        BackgroundCase{"vgaSixteen", {"--for=vga", "--bits=4", "--background=#204080"}, "vga", 0x204080},
-        BackgroundCase{"svga", {"--for=svga", "--background=#C08040"}, "tseng", 0xC08040},
-        // The EGA's nearest of its 64: each component to 00, 55, AA or FF.
-        BackgroundCase{"egaNearest", {"--for=ega", "--background=#204080"}, "ega", 0x0055AA},
-        BackgroundCase{"egaBlack", {"--for=ega"}, "ega", 0x000000},
-        // One-bit screens: black or white, by brightness.
-        BackgroundCase{"cgaWhite", {"--for=cga", "--background=#E0E0C0"}, "cga", 0xFFFFFF},
-        BackgroundCase{"cgaDarkIsBlack", {"--for=cga", "--background=#303030"}, "cga", 0x000000},
-        BackgroundCase{"herculesWhite", {"--for=hercules", "--background=yellow"}, "hercules", 0xFFFFFF},
-        BackgroundCase{"herculesBlack", {"--for=hercules"}, "hercules", 0x000000}),
+    ::testing::Values(BackgroundCase{"vgaBlackByDefault", {"--for=vga"}, "vga", 0x000000},
+                      BackgroundCase{"vgaChosen", {"--for=vga", "--background=#204080"}, "vga", 0x204080},
+                      BackgroundCase{"vgaNamed", {"--for=vga", "--background=navy"}, "vga", 0x000080},
+                      BackgroundCase{"vgaSixteen", {"--for=vga", "--bits=4", "--background=#204080"}, "vga", 0x204080},
+                      BackgroundCase{"svga", {"--for=svga", "--background=#C08040"}, "tseng", 0xC08040},
+                      // The EGA's nearest of its 64: each component to 00, 55, AA or FF.
+                      BackgroundCase{"egaNearest", {"--for=ega", "--background=#204080"}, "ega", 0x0055AA},
+                      BackgroundCase{"egaBlack", {"--for=ega"}, "ega", 0x000000},
+                      // One-bit screens: black or white, by brightness.
+                      BackgroundCase{"cgaWhite", {"--for=cga", "--background=#E0E0C0"}, "cga", 0xFFFFFF},
+                      BackgroundCase{"cgaDarkIsBlack", {"--for=cga", "--background=#303030"}, "cga", 0x000000},
+                      BackgroundCase{"herculesWhite", {"--for=hercules", "--background=yellow"}, "hercules", 0xFFFFFF},
+                      BackgroundCase{"herculesBlack", {"--for=hercules"}, "hercules", 0x000000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without --for, a picture that fits a mode keeps its size; entry 0 is
@@ -81,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mkpicshow, BackgroundIsEntryZeroWithoutAMode) {
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", photograph(100, 60));
-    const auto run = mktest::runMkpicshow({"--background=#FF8000", (dir / "in.ppm").string(), (dir / "O.EXE").string()});
+    const auto run =
+        mktest::runMkpicshow({"--background=#FF8000", (dir / "in.ppm").string(), (dir / "O.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto file = mktest::readBytes(dir / "O.EXE");
     const std::size_t d = 64;
@@ -108,8 +115,8 @@ TEST(Mkpicshow, PhotographWithNoOptions) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The same with a preview at the mode's pixels, for its colours.
-    run = mktest::runMkpicshow({"--preview-pixels", "--preview=vga:" + (dir / "p.png").string(),
-                                jpeg, (dir / "PREVIEW.EXE").string()});
+    run = mktest::runMkpicshow(
+        {"--preview-pixels", "--preview=vga:" + (dir / "p.png").string(), jpeg, (dir / "PREVIEW.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(mktest::readBytes(dir / "PHOTO.EXE"), mktest::readBytes(dir / "PREVIEW.EXE"));
 
@@ -150,10 +157,12 @@ TEST(Mkpicshow, ColourErrorBelowImageMagicks) {
         const Image source = photograph(w, h);
         mktest::writePpm(dir / "in.ppm", source);
         std::vector<std::string> args = options;
-        args.insert(args.end(), {"--dump=" + (dir / "mk.ppm").string(), (dir / "in.ppm").string(), (dir / "O.EXE").string()});
+        args.insert(args.end(),
+                    {"--dump=" + (dir / "mk.ppm").string(), (dir / "in.ppm").string(), (dir / "O.EXE").string()});
         const auto run = mktest::runMkpicshow(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        ASSERT_EQ(mktest::shell("convert " + (dir / "in.ppm").string() + " -colors 256 " + (dir / "im.ppm").string()), 0);
+        ASSERT_EQ(mktest::shell("convert " + (dir / "in.ppm").string() + " -colors 256 " + (dir / "im.ppm").string()),
+                  0);
         const double ours = rmse(mktest::readPpm(dir / "mk.ppm"), source);
         const double theirs = rmse(mktest::readPpm(dir / "im.ppm"), source);
         EXPECT_LT(ours, theirs);

@@ -83,17 +83,16 @@ TEST_P(Runs, FollowTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Coding, Runs,
-    ::testing::Values(
-        RunCase{"blackRowOf289", repeat(289, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xE5, 0}},
-        RunCase{"singleHighByte", {0xC0}, {0xC1, 0xC0}},
-        RunCase{"highBytesAlone", {0xFF, 0x12, 0xC5}, {0xC1, 0xFF, 0x12, 0xC1, 0xC5}},
-        RunCase{"literalBelowC0", {0xBF, 0x00, 0x7F}, {0xBF, 0x00, 0x7F}},
-        RunCase{"sixtyThree", repeat(63, 7), {0xFF, 7}},
-        RunCase{"sixtyFour", repeat(64, 7), {0xFF, 7, 7}},
-        RunCase{"sixtyFourHigh", repeat(64, 0xD0), {0xFF, 0xD0, 0xC1, 0xD0}},
-        RunCase{"pairs", {5, 5, 6, 6}, {0xC2, 5, 0xC2, 6}},
-        RunCase{"longMixed", join({repeat(200, 0xEE), {1, 2, 3}, repeat(130, 9), {0xC0}}), {}},
-        RunCase{"empty", {}, {}}),
+    ::testing::Values(RunCase{"blackRowOf289", repeat(289, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xE5, 0}},
+                      RunCase{"singleHighByte", {0xC0}, {0xC1, 0xC0}},
+                      RunCase{"highBytesAlone", {0xFF, 0x12, 0xC5}, {0xC1, 0xFF, 0x12, 0xC1, 0xC5}},
+                      RunCase{"literalBelowC0", {0xBF, 0x00, 0x7F}, {0xBF, 0x00, 0x7F}},
+                      RunCase{"sixtyThree", repeat(63, 7), {0xFF, 7}},
+                      RunCase{"sixtyFour", repeat(64, 7), {0xFF, 7, 7}},
+                      RunCase{"sixtyFourHigh", repeat(64, 0xD0), {0xFF, 0xD0, 0xC1, 0xD0}},
+                      RunCase{"pairs", {5, 5, 6, 6}, {0xC2, 5, 0xC2, 6}},
+                      RunCase{"longMixed", join({repeat(200, 0xEE), {1, 2, 3}, repeat(130, 9), {0xC0}}), {}},
+                      RunCase{"empty", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Rows of a planar picture: each plane row is coded alone, so no run carries
@@ -140,7 +139,8 @@ TEST_P(Layout, HeaderAndDescriptor) {
     pic.height = c.height;
     pic.bitsPerPixel = c.bits;
     pic.pixels.resize(std::size_t(c.width) * c.height);
-    for (std::size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = uint8_t((i * 7) % (c.bits == 8 ? 256 : 1 << c.bits));
+    for (std::size_t i = 0; i < pic.pixels.size(); ++i)
+        pic.pixels[i] = uint8_t((i * 7) % (c.bits == 8 ? 256 : 1 << c.bits));
     for (int i = 0; i < 768; ++i) pic.palette[std::size_t(i)] = uint8_t(i);
     const Bytes f = picture::buildFile(pic);
 
@@ -148,8 +148,8 @@ TEST_P(Layout, HeaderAndDescriptor) {
     EXPECT_EQ(f[1], 'Z');
     EXPECT_EQ(word(f, 0x02), f.size() % 512);
     EXPECT_EQ(word(f, 0x04), f.size() / 512 + (f.size() % 512 ? 1 : 0));
-    const std::pair<std::size_t, uint16_t> fixed[] = {{0x06, 0},      {0x08, 4},      {0x0A, 0},      {0x0C, 0xFFFF},
-                                                      {0x0E, 0x0222}, {0x10, 0x0200}, {0x12, 0},      {0x14, 0},
+    const std::pair<std::size_t, uint16_t> fixed[] = {{0x06, 0},      {0x08, 4},      {0x0A, 0}, {0x0C, 0xFFFF},
+                                                      {0x0E, 0x0222}, {0x10, 0x0200}, {0x12, 0}, {0x14, 0},
                                                       {0x16, 0},      {0x18, 0x0040}, {0x1A, 0}};
     for (auto [at, value] : fixed) EXPECT_EQ(word(f, at), value) << "header offset " << at;
     for (std::size_t i = 0x1C; i < 0x40; ++i) EXPECT_EQ(f[i], 0) << "reserved byte " << i;
@@ -167,7 +167,8 @@ TEST_P(Layout, HeaderAndDescriptor) {
     EXPECT_EQ(word(f, d + 0x11), uint16_t(c.bits));
     EXPECT_EQ(word(f, d + 0x13), 2);
     for (std::size_t i = 0x15; i < 0x1D; ++i) EXPECT_EQ(f[d + i], 0);
-    EXPECT_EQ(std::string(f.begin() + d + 0x1D, f.begin() + d + 0x1D + 25), std::string("Imagiforge 6.1") + std::string(11, '\0'));
+    EXPECT_EQ(std::string(f.begin() + d + 0x1D, f.begin() + d + 0x1D + 25),
+              std::string("Imagiforge 6.1") + std::string(11, '\0'));
     for (int i = 0; i < 768; ++i) EXPECT_EQ(f[d + 0x36 + std::size_t(i)], uint8_t(i));
     for (std::size_t i = 0x2220; i < 0x2420; ++i) ASSERT_EQ(f[d + i], 0) << "stack area byte " << i;
 
@@ -242,7 +243,8 @@ TEST(Delivered, PictureFile) {
     // The colours are distinct as a VGA shows them (6 bits a component).
     std::set<uint32_t> shown;
     for (uint8_t i : used)
-        shown.insert(uint32_t(f[d + 0x36 + 3 * i] >> 2) << 12 | uint32_t(f[d + 0x37 + 3 * i] >> 2) << 6 | f[d + 0x38 + 3 * i] >> 2);
+        shown.insert(uint32_t(f[d + 0x36 + 3 * i] >> 2) << 12 | uint32_t(f[d + 0x37 + 3 * i] >> 2) << 6 |
+                     f[d + 0x38 + 3 * i] >> 2);
     EXPECT_EQ(shown.size(), used.size());
 }
 
@@ -285,7 +287,8 @@ TEST(Reader, RefusesBrokenFiles) {
         {"rowsMissing", [&](Bytes& f) { f.resize(raster + 1); }, "takes at least 2 raster bytes; the file holds 1"},
         {"cutInsideARow", [](Bytes& f) { f[f.size() - 2] = 0xC5; }, "ends inside"},
         // Claims checked before anything is decoded or allocated.
-        {"hugeClaim", [](Bytes& f) { f[64 + 0x0B] = f[64 + 0x0C] = f[64 + 0x0D] = f[64 + 0x0E] = 0xFF; }, "claims 65535x65535"},
+        {"hugeClaim", [](Bytes& f) { f[64 + 0x0B] = f[64 + 0x0C] = f[64 + 0x0D] = f[64 + 0x0E] = 0xFF; },
+         "claims 65535x65535"},
         {"widerThanItsRows", [](Bytes& f) { f[64 + 0x0F] = 4; }, "wider than its rows of 4 bytes"},
         {"runPastRowEnd", [&](Bytes& f) { f[raster] = 0xCB; }, "past its plane row"},
         {"runOfNothing", [&](Bytes& f) { f[raster] = 0xC0; }, "run of 0"},

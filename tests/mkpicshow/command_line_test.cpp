@@ -21,7 +21,9 @@ class CommandLine : public ::testing::TestWithParam<LineCase> {};
 TEST_P(CommandLine, AnswersAsTheTableSays) {
     const LineCase& c = GetParam();
     mktest::TempDir dir;
-    mktest::writePpm(dir / "in.ppm", mktest::makeImage(40, 30, [](unsigned x, unsigned y) { return (x + y) % 2 ? 0xFFFFFFu : 0xFF0000u; }));
+    mktest::writePpm(dir / "in.ppm", mktest::makeImage(40, 30, [](unsigned x, unsigned y) {
+                         return (x + y) % 2 ? 0xFFFFFFu : 0xFF0000u;
+                     }));
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(a == "IN" ? (dir / "in.ppm").string() : a == "OUT" ? (dir / "OUT.EXE").string() : a);
@@ -45,8 +47,7 @@ const char tryHelp[] = "Try 'mkpicshow --help'.";
 INSTANTIATE_TEST_SUITE_P(
     Mkpicshow, CommandLine,
     ::testing::Values(
-        LineCase{"help", {"--help"}, 0, usage, ""},
-        LineCase{"helpShort", {"-h"}, 0, usage, ""},
+        LineCase{"help", {"--help"}, 0, usage, ""}, LineCase{"helpShort", {"-h"}, 0, usage, ""},
         LineCase{"helpAmongOthers", {"--for=ega", "-h", "IN"}, 0, usage, ""},
         LineCase{"version", {"--version"}, 0, "mkpicshow (QIRA Music System) ", ""},
         LineCase{"valueAfterEquals", {"--for=ega", "IN", "OUT"}, 0, "", ""},
@@ -63,12 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unknownShort", {"-x", "IN", "OUT"}, 2, "", "mkpicshow: unknown option -x\n"},
         LineCase{"missingValue", {"IN", "OUT", "--for"}, 2, "", "mkpicshow: option --for needs a value\n"},
         LineCase{"valueOnAFlag", {"--dither=yes", "IN", "OUT"}, 2, "", "unknown option --dither"},
-        LineCase{"badAdapter", {"--for=mda", "IN", "OUT"}, 2, "", "--for takes vga, svga, ega, cga or hercules, not \"mda\""},
+        LineCase{"badAdapter",
+                 {"--for=mda", "IN", "OUT"},
+                 2,
+                 "",
+                 "--for takes vga, svga, ega, cga or hercules, not \"mda\""},
         LineCase{"badBits", {"--bits=5", "IN", "OUT"}, 2, "", "--bits takes 1, 2, 3, 4 or 8"},
         LineCase{"badResize", {"--resize=huge", "IN", "OUT"}, 2, "", "--resize takes shrink, fit or none"},
         LineCase{"badPlace", {"--place=middle", "IN", "OUT"}, 2, "", "--place takes centre or top-left"},
         LineCase{"badTarget", {"--target=amiga", "IN", "OUT"}, 2, "", "--target takes dos or linux"},
-        LineCase{"badColour", {"--background=notacolour", "IN", "OUT"}, 2, "", "--background takes a colour name or #RRGGBB"},
+        LineCase{"badColour",
+                 {"--background=notacolour", "IN", "OUT"},
+                 2,
+                 "",
+                 "--background takes a colour name or #RRGGBB"},
         LineCase{"badHexColour", {"--background=#12345G", "IN", "OUT"}, 2, "", "--background takes"},
         LineCase{"badPreview", {"--preview=vga", "IN", "OUT"}, 2, "", "--preview takes MACHINE:PNG"},
         LineCase{"oneArgument", {"IN"}, 2, "", "give one INPUT and one OUTPUT"},
@@ -84,7 +93,8 @@ TEST(Mkpicshow, HelpListsEveryName) {
     ASSERT_EQ(run.status, 0);
     for (const char* name : {"vga", "svga", "ega", "cga", "hercules"})
         EXPECT_NE(run.out.find(std::string("  ") + name + " "), std::string::npos) << name;
-    for (const char* name : {" vga", " ega", " cga", " hercules", " mda", " paradise", " ati", " trident", " tseng", " oak"})
+    for (const char* name :
+         {" vga", " ega", " cga", " hercules", " mda", " paradise", " ati", " trident", " tseng", " oak"})
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
     EXPECT_NE(run.out.find("svga is the\n                      tseng chip"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("share/qira/PICSHOW.STB"), std::string::npos);

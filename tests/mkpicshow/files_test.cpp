@@ -22,7 +22,8 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 void writeText(const fs::path& path, const std::string& text) { writeFile(path, {text.begin(), text.end()}); }
 
 void picture(const fs::path& path) {
-    mktest::writePpm(path, mktest::makeImage(60, 40, [](unsigned x, unsigned y) { return (x * 5 + y * 11) * 0x10305u; }));
+    mktest::writePpm(path,
+                     mktest::makeImage(60, 40, [](unsigned x, unsigned y) { return (x * 5 + y * 11) * 0x10305u; }));
 }
 
 struct FileCase {
@@ -120,72 +121,97 @@ std::vector<uint8_t> pngHeader(uint32_t width, uint32_t height) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mkpicshow, FileRefused,
-    ::testing::Values(
-        FileCase{"outputFolderMissing", [](auto& d) { return (d / "nonexistent" / "X.EXE").string(); }, {"IN"},
-                 "/nonexistent/X.EXE: No such file or directory"},
-        FileCase{"inputMissing", [](auto& d) { return (d / "X.EXE").string(); }, {"/nonexistent.png"},
-                 "cannot open /nonexistent.png: No such file or directory"},
-        FileCase{"inputIsAFolder", [](auto& d) { return (d / "X.EXE").string(); }, {"/"}, "cannot read /: Is a directory"},
-        FileCase{"inputEndless", [](auto& d) { return (d / "X.EXE").string(); }, {"/dev/zero"},
-                 "/dev/zero is larger than 256 MiB"},
-        FileCase{"outputIsAFolder",
-                 [](auto& d) {
-                     fs::create_directory(d / "X.EXE");
-                     return (d / "X.EXE").string();
-                 },
-                 {"IN"}, "X.EXE: it is a directory, not a regular file"},
-        FileCase{"outputIsAFifo",
-                 [](auto& d) {
-                     mkfifo((d / "fifo").c_str(), 0600);
-                     return (d / "fifo").string();
-                 },
-                 {"IN"}, "fifo: it is a FIFO, not a regular file"},
-        FileCase{"outputIsADevice", [](auto&) { return std::string("/dev/null"); }, {"--target=dos", "IN"},
-                 "cannot write /dev/null: it is a character device, not a regular file"},
-        FileCase{"outputLinksToAFifo",
-                 [](auto& d) {
-                     mkfifo((d / "fifo").c_str(), 0600);
-                     fs::create_symlink(d / "fifo", d / "link");
-                     return (d / "link").string();
-                 },
-                 {"IN"}, "link: it is a FIFO"},
-        FileCase{"outputLinksToNothing",
-                 [](auto& d) {
-                     fs::create_symlink(d / "gone", d / "link");
-                     return (d / "link").string();
-                 },
-                 {"IN"}, "link: a symbolic link to nothing"},
-        FileCase{"dumpIsAFifo",
-                 [](auto& d) {
-                     mkfifo((d / "fifo").c_str(), 0600);
-                     return (d / "X.EXE").string();
-                 },
-                 {"IN", "--dump=@fifo"}, "it is a FIFO"},
-        FileCase{"pcxClaimsTooMuch", [](auto& d) {
-                     writeFile(d / "huge.pcx", hugePcx());
-                     return (d / "X.EXE").string();
-                 },
-                 {"@huge.pcx"}, "more than its 1024 bytes of data can hold"},
-        FileCase{"pictureClaimsTooMuch", [](auto& d) {
-                     writeFile(d / "huge.exe", hugePictureFile());
-                     return (d / "X.EXE").string();
-                 },
-                 {"@huge.exe"}, "the descriptor claims 65535x65535"},
-        FileCase{"pngClaimsTooMuch", [](auto& d) {
-                     writeFile(d / "huge.png", pngHeader(65535, 65535));
-                     return (d / "X.EXE").string();
-                 },
-                 {"@huge.png"}, "more than the image library's"},
-        FileCase{"pngBeyondTheLibrarysArea", [](auto& d) {
-                     writeFile(d / "area.png", pngHeader(16000, 16000));
-                     return (d / "X.EXE").string();
-                 },
-                 {"@area.png"}, "256000000 pixels, more than the image library's limit"},
-        FileCase{"ppmCutShort", [](auto& d) {
-                     writeText(d / "short.ppm", "P6\n65535 65535\n255\nxyz");
-                     return (d / "X.EXE").string();
-                 },
-                 {"@short.ppm"}, "not a picture that can be read (mkpicshow: insufficient image data"}),
+    ::testing::Values(FileCase{"outputFolderMissing",
+                               [](auto& d) { return (d / "nonexistent" / "X.EXE").string(); },
+                               {"IN"},
+                               "/nonexistent/X.EXE: No such file or directory"},
+                      FileCase{"inputMissing",
+                               [](auto& d) { return (d / "X.EXE").string(); },
+                               {"/nonexistent.png"},
+                               "cannot open /nonexistent.png: No such file or directory"},
+                      FileCase{"inputIsAFolder",
+                               [](auto& d) { return (d / "X.EXE").string(); },
+                               {"/"},
+                               "cannot read /: Is a directory"},
+                      FileCase{"inputEndless",
+                               [](auto& d) { return (d / "X.EXE").string(); },
+                               {"/dev/zero"},
+                               "/dev/zero is larger than 256 MiB"},
+                      FileCase{"outputIsAFolder",
+                               [](auto& d) {
+                                   fs::create_directory(d / "X.EXE");
+                                   return (d / "X.EXE").string();
+                               },
+                               {"IN"},
+                               "X.EXE: it is a directory, not a regular file"},
+                      FileCase{"outputIsAFifo",
+                               [](auto& d) {
+                                   mkfifo((d / "fifo").c_str(), 0600);
+                                   return (d / "fifo").string();
+                               },
+                               {"IN"},
+                               "fifo: it is a FIFO, not a regular file"},
+                      FileCase{"outputIsADevice",
+                               [](auto&) { return std::string("/dev/null"); },
+                               {"--target=dos", "IN"},
+                               "cannot write /dev/null: it is a character device, not a regular file"},
+                      FileCase{"outputLinksToAFifo",
+                               [](auto& d) {
+                                   mkfifo((d / "fifo").c_str(), 0600);
+                                   fs::create_symlink(d / "fifo", d / "link");
+                                   return (d / "link").string();
+                               },
+                               {"IN"},
+                               "link: it is a FIFO"},
+                      FileCase{"outputLinksToNothing",
+                               [](auto& d) {
+                                   fs::create_symlink(d / "gone", d / "link");
+                                   return (d / "link").string();
+                               },
+                               {"IN"},
+                               "link: a symbolic link to nothing"},
+                      FileCase{"dumpIsAFifo",
+                               [](auto& d) {
+                                   mkfifo((d / "fifo").c_str(), 0600);
+                                   return (d / "X.EXE").string();
+                               },
+                               {"IN", "--dump=@fifo"},
+                               "it is a FIFO"},
+                      FileCase{"pcxClaimsTooMuch",
+                               [](auto& d) {
+                                   writeFile(d / "huge.pcx", hugePcx());
+                                   return (d / "X.EXE").string();
+                               },
+                               {"@huge.pcx"},
+                               "more than its 1024 bytes of data can hold"},
+                      FileCase{"pictureClaimsTooMuch",
+                               [](auto& d) {
+                                   writeFile(d / "huge.exe", hugePictureFile());
+                                   return (d / "X.EXE").string();
+                               },
+                               {"@huge.exe"},
+                               "the descriptor claims 65535x65535"},
+                      FileCase{"pngClaimsTooMuch",
+                               [](auto& d) {
+                                   writeFile(d / "huge.png", pngHeader(65535, 65535));
+                                   return (d / "X.EXE").string();
+                               },
+                               {"@huge.png"},
+                               "more than the image library's"},
+                      FileCase{"pngBeyondTheLibrarysArea",
+                               [](auto& d) {
+                                   writeFile(d / "area.png", pngHeader(16000, 16000));
+                                   return (d / "X.EXE").string();
+                               },
+                               {"@area.png"},
+                               "256000000 pixels, more than the image library's limit"},
+                      FileCase{"ppmCutShort",
+                               [](auto& d) {
+                                   writeText(d / "short.ppm", "P6\n65535 65535\n255\nxyz");
+                                   return (d / "X.EXE").string();
+                               },
+                               {"@short.ppm"},
+                               "not a picture that can be read (mkpicshow: insufficient image data"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A symbolic link to a regular file is written at its target, as cp does,
@@ -273,7 +299,8 @@ TEST(Mkpicshow, DashIsStandardInputAndOutput) {
     const std::string log = (dir / "terminal.log").string();
     EXPECT_EQ(mktest::shell("script -qec " + mktest::quoted(inner) + " /dev/null >" + log + " 2>&1"), 1);
     const auto said = mktest::readBytes(log);
-    EXPECT_NE(std::string(said.begin(), said.end()).find("will not write a binary file to a terminal"), std::string::npos);
+    EXPECT_NE(std::string(said.begin(), said.end()).find("will not write a binary file to a terminal"),
+              std::string::npos);
 
     // An empty standard input is an empty file.
     run = mktest::runMkpicshow({"-", (dir / "E.EXE").string()});
@@ -288,9 +315,8 @@ TEST(Mkpicshow, WarnsOfNamesThatAreNot83) {
         bool warned;
     };
     const Case cases[] = {
-        {"PHOTO.EXE", false},       {"photo.exe", false},        {"A_B-C!~1.EXE", false},
-        {"PH_hercules.EXE", true},  {"TOOLONGNAME.EXE", true},   {"A.B.EXE", true},
-        {"SPACE X.EXE", true},      {"PLUS+.EXE", true},
+        {"PHOTO.EXE", false},      {"photo.exe", false}, {"A_B-C!~1.EXE", false}, {"PH_hercules.EXE", true},
+        {"TOOLONGNAME.EXE", true}, {"A.B.EXE", true},    {"SPACE X.EXE", true},   {"PLUS+.EXE", true},
     };
     mktest::TempDir dir;
     picture(dir / "in.ppm");
@@ -298,13 +324,13 @@ TEST(Mkpicshow, WarnsOfNamesThatAreNot83) {
         const auto run = mktest::runMkpicshow({(dir / "in.ppm").string(), (dir / c.name).string()});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_TRUE(fs::exists(dir / c.name)) << c.name;
-        const bool warned = run.err.find(std::string("mkpicshow: warning: ") + c.name + " is not a DOS file name") !=
-                            std::string::npos;
+        const bool warned =
+            run.err.find(std::string("mkpicshow: warning: ") + c.name + " is not a DOS file name") != std::string::npos;
         EXPECT_EQ(warned, c.warned) << c.name << ": " << run.err;
     }
     // Linux programs are not DOS files.
-    const auto run = mktest::runMkpicshow({"--picshow=" + (dir / "in.ppm").string(), (dir / "in.ppm").string(),
-                                           (dir / "a_long_linux_name").string()});
+    const auto run = mktest::runMkpicshow(
+        {"--picshow=" + (dir / "in.ppm").string(), (dir / "in.ppm").string(), (dir / "a_long_linux_name").string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("not a DOS file name"), std::string::npos) << run.err;
 }

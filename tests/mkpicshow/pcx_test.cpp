@@ -41,8 +41,8 @@ TEST_P(FromNetpbm, ShowsWhatPcxtoppmDecodes) {
     mktest::TempDir dir;
     mktest::writePpm(dir / "src.ppm", pcxSource(c.width, c.height, c.colours));
     const std::string pcx = (dir / "in.pcx").string();
-    ASSERT_EQ(mktest::shell(std::string("ppmtopcx ") + c.ppmtopcxOptions + " " + (dir / "src.ppm").string() + " >" + pcx +
-                            " 2>/dev/null"),
+    ASSERT_EQ(mktest::shell(std::string("ppmtopcx ") + c.ppmtopcxOptions + " " + (dir / "src.ppm").string() + " >" +
+                            pcx + " 2>/dev/null"),
               0);
     ASSERT_EQ(mktest::shell("pcxtoppm " + pcx + " >" + (dir / "oracle.ppm").string() + " 2>/dev/null"), 0);
     const Image oracle = mktest::readPpm(dir / "oracle.ppm");
@@ -125,8 +125,8 @@ TEST(Pcx, PaddedRowsShowWhole) {
         std::ofstream out(dir / "pad.pcx", std::ios::binary);
         out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
     }
-    const auto run = mktest::runMkpicshow({"-v", "--dump=" + (dir / "d.ppm").string(), (dir / "pad.pcx").string(),
-                                           (dir / "PAD.EXE").string()});
+    const auto run = mktest::runMkpicshow(
+        {"-v", "--dump=" + (dir / "d.ppm").string(), (dir / "pad.pcx").string(), (dir / "PAD.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("carried over"), std::string::npos) << run.out;
     const Image d = mktest::readPpm(dir / "d.ppm");

@@ -27,10 +27,12 @@ Image flatBlackWhite(unsigned w, unsigned h) {
     return mktest::makeImage(w, h, [](unsigned x, unsigned y) { return ((x / 9 + y / 7) % 2) ? 0xFFFFFFu : 0u; });
 }
 Image sixteenBlocks(unsigned w, unsigned h) {
-    return mktest::makeImage(w, h, [](unsigned x, unsigned y) { return egaColour((x / 23 % 4 + 4 * (y / 17 % 4)) * 5 % 64); });
+    return mktest::makeImage(
+        w, h, [](unsigned x, unsigned y) { return egaColour((x / 23 % 4 + 4 * (y / 17 % 4)) * 5 % 64); });
 }
 Image sixteenGradient(unsigned w, unsigned h) {
-    return mktest::makeImage(w, h, [&](unsigned x, unsigned) { return rgb(16 * (x * 16 / w), 255 - 16 * (x * 16 / w), 128); });
+    return mktest::makeImage(
+        w, h, [&](unsigned x, unsigned) { return rgb(16 * (x * 16 / w), 255 - 16 * (x * 16 / w), 128); });
 }
 Image fourColours(unsigned w, unsigned h) {
     const uint32_t c[] = {rgb(200, 30, 40), rgb(10, 90, 200), rgb(250, 240, 20), rgb(40, 160, 60)};
@@ -41,14 +43,16 @@ Image noise256(unsigned w, unsigned h) {
     std::mt19937 random(7);
     std::vector<uint32_t> palette(256);
     for (unsigned i = 0; i < 256; ++i) palette[i] = rgb(i, (i * 97) & 255, (i * 53 + 11) & 255);
-    return mktest::makeImage(w, h, [&](unsigned x, unsigned y) { return palette[(x + y * w) < 256 ? (x + y * w) : random() % 256]; });
+    return mktest::makeImage(
+        w, h, [&](unsigned x, unsigned y) { return palette[(x + y * w) < 256 ? (x + y * w) : random() % 256]; });
 }
 // A smooth two-way gradient with noise: far more than 256 colours.
 Image photo(unsigned w, unsigned h) {
     std::mt19937 random(3);
     return mktest::makeImage(w, h, [&](unsigned x, unsigned y) {
         const int n = int(random() % 17) - 8;
-        return rgb(unsigned(std::clamp(int(x * 255 / w) + n, 0, 255)), unsigned(std::clamp(int(y * 255 / h) + n, 0, 255)),
+        return rgb(unsigned(std::clamp(int(x * 255 / w) + n, 0, 255)),
+                   unsigned(std::clamp(int(y * 255 / h) + n, 0, 255)),
                    unsigned(std::clamp(int((x + y) * 127 / (w + h)) + 64 + n, 0, 255)));
     });
 }
@@ -73,7 +77,8 @@ TEST_P(ThroughTheEmulator, ShowsWhatTheToolReports) {
     mktest::TempDir dir;
     const Image source = c.make(c.width, c.height);
     mktest::writePpm(dir / "in.ppm", source);
-    ASSERT_EQ(mktest::shell("pnmtopng " + (dir / "in.ppm").string() + " >" + (dir / "in.png").string() + " 2>/dev/null"), 0);
+    ASSERT_EQ(
+        mktest::shell("pnmtopng " + (dir / "in.ppm").string() + " >" + (dir / "in.png").string() + " 2>/dev/null"), 0);
 
     // At the top left, so that the source's pixels are where it was.
     std::vector<std::string> args = c.options;
@@ -105,7 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"twoColoursNoAdapter", flatBlackWhite, 64, 40, {}, "cga", 64, 40, 8, true},
         RoundTrip{"egaSixteen", sixteenBlocks, 200, 120, {"--for=ega"}, "ega", 200, 120, 8, true},
         // Sixteen colours without black: the background is one of them.
-        RoundTrip{"vgaSixteenGradient", sixteenGradient, 333, 77, {"--for=vga", "--background=#00FF80"}, "vga", 333, 77, 6, true},
+        RoundTrip{"vgaSixteenGradient",
+                  sixteenGradient,
+                  333,
+                  77,
+                  {"--for=vga", "--background=#00FF80"},
+                  "vga",
+                  333,
+                  77,
+                  6,
+                  true},
         RoundTrip{"vgaFourColours", fourColours, 50, 31, {"--for=vga"}, "vga", 50, 31, 6, true},
         // All 256 entries the picture's own: it fills the screen, so no
         // entry is kept for the background.
@@ -131,8 +145,8 @@ TEST(Mkpicshow, ReducedColoursStayClose) {
     mktest::TempDir dir;
     const Image source = photo(320, 200);
     mktest::writePpm(dir / "in.ppm", source);
-    auto run = mktest::runMkpicshow({"--for=vga", "--dump=" + (dir / "256.ppm").string(), (dir / "in.ppm").string(),
-                                     (dir / "A.EXE").string()});
+    auto run = mktest::runMkpicshow(
+        {"--for=vga", "--dump=" + (dir / "256.ppm").string(), (dir / "in.ppm").string(), (dir / "A.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_LT(rmse(mktest::readPpm(dir / "256.ppm"), source), 8.0);
 
@@ -178,18 +192,18 @@ TEST(Mkpicshow, FittedSizesAndPlaces) {
         Box box;
     };
     const Case cases[] = {
-        {640, 480, {"--for=vga"}, 320, 200, {0, 0, 320, 200}},      // 4:3 fills mode 13h
-        {1000, 500, {"--for=vga"}, 320, 200, {0, 33, 320, 133}},    // 2:1 keeps its shape
-        {1000, 500, {}, 320, 200, {0, 33, 320, 133}},               // fits no mode: fitted to the VGA
-        {720, 477, {}, 320, 200, {0, 11, 320, 177}},                // a photograph's size
+        {640, 480, {"--for=vga"}, 320, 200, {0, 0, 320, 200}},    // 4:3 fills mode 13h
+        {1000, 500, {"--for=vga"}, 320, 200, {0, 33, 320, 133}},  // 2:1 keeps its shape
+        {1000, 500, {}, 320, 200, {0, 33, 320, 133}},             // fits no mode: fitted to the VGA
+        {720, 477, {}, 320, 200, {0, 11, 320, 177}},              // a photograph's size
         {720, 477, {"--place=top-left"}, 320, 200, {0, 0, 320, 177}},
         {800, 600, {"--for=ega"}, 640, 350, {0, 0, 640, 350}},
         {800, 600, {"--for=hercules"}, 720, 348, {0, 0, 720, 348}},
-        {100, 50, {"--for=vga"}, 320, 200, {110, 75, 100, 50}},      // small pictures stay, centred
-        {100, 50, {}, 100, 50, {0, 0, 100, 50}},                     // and stay as they are without --for
+        {100, 50, {"--for=vga"}, 320, 200, {110, 75, 100, 50}},                 // small pictures stay, centred
+        {100, 50, {}, 100, 50, {0, 0, 100, 50}},                                // and stay as they are without --for
         {100, 75, {"--for=svga", "--resize=fit"}, 640, 480, {0, 0, 640, 480}},  // unless asked to fill
         {700, 300, {"--for=vga", "--bits=4", "--resize=shrink"}, 640, 480, {0, 103, 640, 274}},
-        {1000, 500, {"--bits=4"}, 640, 480, {0, 80, 640, 320}},    // fitted to the VGA's 16 colours
+        {1000, 500, {"--bits=4"}, 640, 480, {0, 80, 640, 320}},  // fitted to the VGA's 16 colours
     };
     for (const Case& c : cases) {
         mktest::TempDir dir;
@@ -197,11 +211,12 @@ TEST(Mkpicshow, FittedSizesAndPlaces) {
         // A background far from every colour of the picture, so that no
         // picture pixel takes its entry.
         std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"--background=#FF00FF", "--dump=" + (dir / "d.ppm").string(), (dir / "in.ppm").string(),
-                                 (dir / "O.EXE").string()});
+        args.insert(args.end(), {"--background=#FF00FF", "--dump=" + (dir / "d.ppm").string(),
+                                 (dir / "in.ppm").string(), (dir / "O.EXE").string()});
         const auto run = mktest::runMkpicshow(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " " + (c.options.empty() ? "" : c.options[0]);
+        const std::string what =
+            std::to_string(c.w) + "x" + std::to_string(c.h) + " " + (c.options.empty() ? "" : c.options[0]);
         const Image d = mktest::readPpm(dir / "d.ppm");
         EXPECT_EQ(d.width, c.screenW) << what;
         EXPECT_EQ(d.height, c.screenH) << what;
@@ -272,17 +287,18 @@ TEST(Mkpicshow, PreviewShapesAndNames) {
         unsigned width, height;
     };
     const Case cases[] = {
-        {"vga", "vga", "vga", 640, 480},       {"cga", "cga", "cga", 640, 480},
-        {"ega", "ega", "ega", 640, 480},       {"hercules", "hercules", "hercules", 720, 540},
-        {"svga", "svga", "tseng", 640, 480},   {"svga", "paradise", "paradise", 640, 480},
+        {"vga", "vga", "vga", 640, 480},     {"cga", "cga", "cga", 640, 480},
+        {"ega", "ega", "ega", 640, 480},     {"hercules", "hercules", "hercules", 720, 540},
+        {"svga", "svga", "tseng", 640, 480}, {"svga", "paradise", "paradise", 640, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.previewName);
         mktest::TempDir dir;
         mktest::writePpm(dir / "in.ppm", photo(200, 100));
-        const auto run = mktest::runMkpicshow({std::string("--for=") + c.forName,
-                                               std::string("--preview=") + c.previewName + ":" + (dir / "p.png").string(),
-                                               (dir / "in.ppm").string(), (dir / "P.EXE").string()});
+        const auto run =
+            mktest::runMkpicshow({std::string("--for=") + c.forName,
+                                  std::string("--preview=") + c.previewName + ":" + (dir / "p.png").string(),
+                                  (dir / "in.ppm").string(), (dir / "P.EXE").string()});
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_EQ(mktest::shell("pngtopnm " + (dir / "p.png").string() + " >" + (dir / "p.ppm").string()), 0);
         const Image preview = mktest::readPpm(dir / "p.ppm");
@@ -294,7 +310,8 @@ TEST(Mkpicshow, PreviewShapesAndNames) {
         std::size_t wrong = 0;
         for (unsigned y = 0; y < preview.height; ++y)
             for (unsigned x = 0; x < preview.width; ++x)
-                wrong += preview.at(x, y) != screen->at(x * screen->width / preview.width, y * screen->height / preview.height);
+                wrong += preview.at(x, y) !=
+                         screen->at(x * screen->width / preview.width, y * screen->height / preview.height);
         EXPECT_EQ(wrong, 0u);
     }
 }
@@ -308,15 +325,17 @@ TEST(Mkpicshow, LinuxProgramShowsItsPicture) {
     mktest::TempDir dir;
     mktest::writePpm(dir / "in.ppm", sixteenBlocks(90, 60));
     const auto run = mktest::runMkpicshow({"--for=vga", "--place=top-left", "--picshow=" MKTEST_PICSHOW,
-                                           "--dump=" + (dir / "d.ppm").string(),
-                                           (dir / "in.ppm").string(), (dir / "show").string()});
+                                           "--dump=" + (dir / "d.ppm").string(), (dir / "in.ppm").string(),
+                                           (dir / "show").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string shot = (dir / "shot.png").string();
     EXPECT_EQ(mktest::shell((dir / "show").string() + " --display=png:" + shot + " /W00 >/dev/null 2>&1"), 0);
     ASSERT_EQ(mktest::shell("pngtopnm " + shot + " >" + (dir / "shot.ppm").string()), 0);
     const Image screen = mktest::readPpm(dir / "shot.ppm");
     ASSERT_GE(screen.width, 90u);
-    EXPECT_EQ(mktest::differingPixels(mktest::crop(screen, 90, 60), mktest::crop(mktest::readPpm(dir / "d.ppm"), 90, 60), 6), 0u);
+    EXPECT_EQ(
+        mktest::differingPixels(mktest::crop(screen, 90, 60), mktest::crop(mktest::readPpm(dir / "d.ppm"), 90, 60), 6),
+        0u);
 }
 
 // The common formats, read through the image library; lossless ones keep
@@ -329,16 +348,17 @@ TEST(Mkpicshow, ReadsCommonFormats) {
         uint32_t corner;  // expected top-left colour when lossless
     };
     const Case cases[] = {
-        {"png", "", true, 0xC81E28},        {"gif", "", true, 0xC81E28},
-        {"bmp", "", true, 0xC81E28},        {"tga", "", true, 0xC81E28},
-        {"jpg", "-quality 95", false, 0},   {"png", "-alpha set -channel A -evaluate set 0", true, 0x000000},
+        {"png", "", true, 0xC81E28},      {"gif", "", true, 0xC81E28},
+        {"bmp", "", true, 0xC81E28},      {"tga", "", true, 0xC81E28},
+        {"jpg", "-quality 95", false, 0}, {"png", "-alpha set -channel A -evaluate set 0", true, 0x000000},
     };
     const Image source = fourColours(48, 30);
     for (const Case& c : cases) {
         mktest::TempDir dir;
         mktest::writePpm(dir / "in.ppm", source);
         const std::string input = (dir / (std::string("in.") + c.extension)).string();
-        ASSERT_EQ(mktest::shell("convert " + (dir / "in.ppm").string() + " " + c.convertOptions + " " + input), 0) << c.extension;
+        ASSERT_EQ(mktest::shell("convert " + (dir / "in.ppm").string() + " " + c.convertOptions + " " + input), 0)
+            << c.extension;
         const auto run = mktest::runMkpicshow({"--dump=" + (dir / "d.ppm").string(), input, (dir / "O.EXE").string()});
         ASSERT_EQ(run.status, 0) << c.extension << ": " << run.err;
         const Image d = mktest::readPpm(dir / "d.ppm");
@@ -369,8 +389,8 @@ TEST(Mkpicshow, PictureFileAsInput) {
     EXPECT_TRUE(std::equal(delivered.begin() + 64 + 3, delivered.begin() + 64 + 0x336, same.begin() + 64 + 3));
     EXPECT_TRUE(std::equal(delivered.begin() + 64 + 0x2220, delivered.end(), same.begin() + 64 + 0x2220));
 
-    run = mktest::runMkpicshow({"--for=cga", "--dump=" + (dir / "d.ppm").string(), QIRA_DELIVERED_PICTURE,
-                                (dir / "CGA.EXE").string()});
+    run = mktest::runMkpicshow(
+        {"--for=cga", "--dump=" + (dir / "d.ppm").string(), QIRA_DELIVERED_PICTURE, (dir / "CGA.EXE").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto cga = mktest::readBytes(dir / "CGA.EXE");
     EXPECT_EQ(cga[64 + 0x11], 1) << "one bit per pixel";

@@ -108,7 +108,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-
 std::optional<Image> screenAfterRun(const std::string& machine, const std::vector<uint8_t>& file) {
     auto pc = emu::Machine::create(machine);
     if (!pc) return std::nullopt;

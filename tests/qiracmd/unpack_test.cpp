@@ -50,12 +50,21 @@ TEST_F(Unpack, WeighsTheDeclaredSizesAgainstTheFreeSpace) {
         std::vector<std::string> left;
     } cases[] = {
         {"fits", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {8}, std::nullopt, {"A.TXT", "B.TXT"}},
-        {"a gibibyte declared", {huge}, {64 << 20},
-         "insufficient disk space: the module needs 1073741824 bytes, the drive has 67108864 free", {}},
-        {"one byte short", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {7},
-         "insufficient disk space: the module needs 8 bytes, the drive has 7 free", {}},
-        {"the drive fills while unpacking", {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}}, {8, 8, 3},
-         "insufficient disk space for B.TXT", {}},
+        {"a gibibyte declared",
+         {huge},
+         {64 << 20},
+         "insufficient disk space: the module needs 1073741824 bytes, the drive has 67108864 free",
+         {}},
+        {"one byte short",
+         {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}},
+         {7},
+         "insufficient disk space: the module needs 8 bytes, the drive has 7 free",
+         {}},
+        {"the drive fills while unpacking",
+         {{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}},
+         {8, 8, 3},
+         "insufficient disk space for B.TXT",
+         {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

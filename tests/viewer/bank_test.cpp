@@ -20,8 +20,7 @@ class Banks : public testing::TestWithParam<Chip> {
 protected:
     std::unique_ptr<emu::Machine> machine;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         machine = makeMachine(GetParam().machine);
         prepareCall(*machine, picture::buildFile(makePicture(8, 2, 8, 2)));
         viewerState.adapterKind = GetParam().kind;
@@ -36,15 +35,13 @@ protected:
         }
     }
 
-    uint32_t colourOf(uint32_t screenByte)
-    {
+    uint32_t colourOf(uint32_t screenByte) {
         const emu::Frame frame = machine->screen();
         return frame.at(int(screenByte % 640), int(screenByte / 640));
     }
 };
 
-TEST_P(Banks, EachBankMapsItsSixtyFourKilobytesAtA000)
-{
+TEST_P(Banks, EachBankMapsItsSixtyFourKilobytesAtA000) {
     const emu::Frame blank = machine->screen();
     ASSERT_EQ(blank.width, 640);
     ASSERT_EQ(blank.height, 480);
@@ -67,8 +64,7 @@ TEST_P(Banks, EachBankMapsItsSixtyFourKilobytesAtA000)
     EXPECT_EQ(colourOf(0x1233), background);
 }
 
-TEST_P(Banks, OnlyTheLowByteOfTheBankCounts)
-{
+TEST_P(Banks, OnlyTheLowByteOfTheBankCounts) {
     selectBank(0x0101);
     EXPECT_EQ(viewerState.currentBank, 1);
     pc::pokeb(0xA000, 0, 5);
@@ -82,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Chips, Banks, testing::ValuesIn(chips),
 // The port traffic of one bank change, as the machine saw it.
 class BankSequences : public Banks {
 protected:
-    std::vector<emu::TraceEntry> traceOf(uint16_t bank)
-    {
+    std::vector<emu::TraceEntry> traceOf(uint16_t bank) {
         machine->setTracing(true);
         selectBank(bank);
         machine->setTracing(false);
@@ -91,57 +86,57 @@ protected:
     }
 };
 
-TEST_P(BankSequences, WriteTheChipsRegistersOncePerBankChange)
-{
+TEST_P(BankSequences, WriteTheChipsRegistersOncePerBankChange) {
     const int16_t kind = GetParam().kind;
     const uint16_t ati = viewerState.atiPort;
     std::vector<emu::TraceEntry> expected;
     std::vector<emu::TraceEntry> seen;
     switch (kind) {
-    case 95:
-        seen = traceOf(3);
-        expected = {portOut(0x3CE, 0x0F), portOut(0x3CF, 0x05), portOut(0x3CE, 0x09), portOut(0x3CF, 0x30), sti(true)};
-        break;
-    case 98: {
-        // Register B2h set to FFh first: the bank bits are replaced, bits 0 and 5-7 kept.
-        pc::outb(ati, 0xB2);
-        pc::outb(uint16_t(ati + 1), 0xFF);
-        seen = traceOf(2);
-        ASSERT_EQ(seen.size(), 6u);
-        const uint8_t old = uint8_t(seen[2].value);
-        expected = {cli(),
-                    portOut(ati, 0xB2, false),
-                    portIn(uint16_t((ati & 0xFF00) | uint8_t(ati + 1)), old, false),
-                    portOut(ati, 0xB2, false),
-                    portOut(uint16_t(ati + 1), uint16_t((old & 0xE1) | 0x04), false),
-                    sti()};
-        break;
-    }
-    case 93: {
-        seen = traceOf(0);
-        ASSERT_EQ(seen.size(), 10u);
-        const uint8_t misc = uint8_t(seen[2].value);
-        expected = {cli(),
-                    portOut(0x3CE, 0x06, false),
-                    portIn(0x3CF, misc, false),
-                    portOut(0x3CE, 0x06, false),
-                    portOut(0x3CF, uint16_t(misc | 0x04), false),
-                    portOut(0x3C4, 0x0B, false),
-                    portIn(0x3C5, seen[6].value, false),
-                    portOut(0x3C4, 0x0E, false),
-                    portOut(0x3C5, 0x02, false),
-                    sti()};
-        EXPECT_EQ(traceOf(2).at(8), portOut(0x3C5, 0x00, false));
-        break;
-    }
-    case 46:
-        seen = traceOf(4);
-        expected = {portOut(0x3BF, 0x03), portOut(0x3D8, 0xA0), portOut(0x3CD, 0x44)};
-        break;
-    case 83:
-        seen = traceOf(4);
-        expected = {portOut(0x3DE, 0x11), portOut(0x3DF, 0x44), sti(true)};
-        break;
+        case 95:
+            seen = traceOf(3);
+            expected = {portOut(0x3CE, 0x0F), portOut(0x3CF, 0x05), portOut(0x3CE, 0x09), portOut(0x3CF, 0x30),
+                        sti(true)};
+            break;
+        case 98: {
+            // Register B2h set to FFh first: the bank bits are replaced, bits 0 and 5-7 kept.
+            pc::outb(ati, 0xB2);
+            pc::outb(uint16_t(ati + 1), 0xFF);
+            seen = traceOf(2);
+            ASSERT_EQ(seen.size(), 6u);
+            const uint8_t old = uint8_t(seen[2].value);
+            expected = {cli(),
+                        portOut(ati, 0xB2, false),
+                        portIn(uint16_t((ati & 0xFF00) | uint8_t(ati + 1)), old, false),
+                        portOut(ati, 0xB2, false),
+                        portOut(uint16_t(ati + 1), uint16_t((old & 0xE1) | 0x04), false),
+                        sti()};
+            break;
+        }
+        case 93: {
+            seen = traceOf(0);
+            ASSERT_EQ(seen.size(), 10u);
+            const uint8_t misc = uint8_t(seen[2].value);
+            expected = {cli(),
+                        portOut(0x3CE, 0x06, false),
+                        portIn(0x3CF, misc, false),
+                        portOut(0x3CE, 0x06, false),
+                        portOut(0x3CF, uint16_t(misc | 0x04), false),
+                        portOut(0x3C4, 0x0B, false),
+                        portIn(0x3C5, seen[6].value, false),
+                        portOut(0x3C4, 0x0E, false),
+                        portOut(0x3C5, 0x02, false),
+                        sti()};
+            EXPECT_EQ(traceOf(2).at(8), portOut(0x3C5, 0x00, false));
+            break;
+        }
+        case 46:
+            seen = traceOf(4);
+            expected = {portOut(0x3BF, 0x03), portOut(0x3D8, 0xA0), portOut(0x3CD, 0x44)};
+            break;
+        case 83:
+            seen = traceOf(4);
+            expected = {portOut(0x3DE, 0x11), portOut(0x3DF, 0x44), sti(true)};
+            break;
     }
     EXPECT_EQ(seen, expected);
     // The same bank again touches nothing.
@@ -151,8 +146,7 @@ TEST_P(BankSequences, WriteTheChipsRegistersOncePerBankChange)
 INSTANTIATE_TEST_SUITE_P(Chips, BankSequences, testing::ValuesIn(chips),
                          [](const testing::TestParamInfo<Chip>& info) { return std::string(info.param.machine); });
 
-TEST(BankSequences, APictureOf480RowsProgramsFiveBanksInOrder)
-{
+TEST(BankSequences, APictureOf480RowsProgramsFiveBanksInOrder) {
     auto machine = makeMachine("tseng");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
@@ -163,8 +157,7 @@ TEST(BankSequences, APictureOf480RowsProgramsFiveBanksInOrder)
                                                    portOut(0x3CD, 0x33), portOut(0x3CD, 0x44)}));
 }
 
-TEST(BankSequences, TheDeliveredPicturesSizeCrossesIntoBankOneAtRow102)
-{
+TEST(BankSequences, TheDeliveredPicturesSizeCrossesIntoBankOneAtRow102) {
     // 289 bytes from FF00h: 256 in bank 0, 33 from offset 0 of bank 1.
     auto machine = makeMachine("oak");
     const picture::Picture p = makePicture(289, 197, 8, 2, 9);
@@ -178,8 +171,7 @@ TEST(BankSequences, TheDeliveredPicturesSizeCrossesIntoBankOneAtRow102)
     EXPECT_EQ(compareScreen(*run.shown, p, Display::dac), "");
 }
 
-TEST(Banks, AnotherKindOnlyRemembersTheBank)
-{
+TEST(Banks, AnotherKindOnlyRemembersTheBank) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, picture::buildFile(makePicture(8, 2, 8, 2)));
     viewerState.adapterKind = 9;

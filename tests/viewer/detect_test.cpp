@@ -7,13 +7,9 @@ namespace {
 
 using namespace viewertest;
 
-std::vector<uint8_t> onePlaneFile()
-{
-    return picture::buildFile(makePicture(16, 4, 1, 2));
-}
+std::vector<uint8_t> onePlaneFile() { return picture::buildFile(makePicture(16, 4, 1, 2)); }
 
-void setMode(uint8_t mode)
-{
+void setMode(uint8_t mode) {
     pc::Registers regs;
     regs.ax = mode;
     pc::biosInt(0x10, regs);
@@ -26,28 +22,18 @@ struct DetectCase {
 };
 
 const DetectCase detectCases[] = {
-    {"vga", -1, 9},
-    {"vga", 0x07, -1},  // monochrome text mode on a VGA: no Hercules status bit
-    {"ega", -1, 3},
-    {"cga", -1, 1},
-    {"hercules", -1, 7},
-    {"mda", -1, -1},
-    {"paradise", -1, 9},
-    {"ati", -1, 9},
-    {"trident", -1, 9},
-    {"tseng", -1, 9},
-    {"oak", -1, 9},
+    {"vga", -1, 9}, {"vga", 0x07, -1},  // monochrome text mode on a VGA: no Hercules status bit
+    {"ega", -1, 3}, {"cga", -1, 1},     {"hercules", -1, 7}, {"mda", -1, -1}, {"paradise", -1, 9},
+    {"ati", -1, 9}, {"trident", -1, 9}, {"tseng", -1, 9},    {"oak", -1, 9},
 };
 
 class Detection : public testing::TestWithParam<DetectCase> {};
 
-TEST_P(Detection, FindsTheMachinesAdapter)
-{
+TEST_P(Detection, FindsTheMachinesAdapter) {
     const DetectCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     prepareCall(*machine, onePlaneFile());
-    if (c.startMode >= 0)
-        setMode(uint8_t(c.startMode));
+    if (c.startMode >= 0) setMode(uint8_t(c.startMode));
     detectAdapter();
     EXPECT_EQ(viewerState.adapterKind, c.expected);
 }
@@ -63,19 +49,18 @@ struct TableCase {
 };
 
 const TableCase tableCases[] = {
-    {0xFF, 0xFF, 0x0F, -1, 9},    // mode 11h: a VGA
-    {0xFF, 0xFF, 0x01, -1, 3},    // 0Fh and 10h but no 11h: an EGA
-    {0xFF, 0x00, 0x01, -1, 3},    // 10h alone
-    {0xFF, 0x80, 0x00, -1, 3},    // 0Fh alone
-    {0xFF, 0x7F, 0x00, -1, 1},    // neither: a CGA
-    {0x7F, 0xFF, 0x0F, 0x07, 9},  // mode 07h current but not in the table: the 11h test decides
-    {0xFF, 0xFF, 0x0F, 0x07, -1}, // mode 07h in the table: the Hercules test, which fails on a VGA
+    {0xFF, 0xFF, 0x0F, -1, 9},     // mode 11h: a VGA
+    {0xFF, 0xFF, 0x01, -1, 3},     // 0Fh and 10h but no 11h: an EGA
+    {0xFF, 0x00, 0x01, -1, 3},     // 10h alone
+    {0xFF, 0x80, 0x00, -1, 3},     // 0Fh alone
+    {0xFF, 0x7F, 0x00, -1, 1},     // neither: a CGA
+    {0x7F, 0xFF, 0x0F, 0x07, 9},   // mode 07h current but not in the table: the 11h test decides
+    {0xFF, 0xFF, 0x0F, 0x07, -1},  // mode 07h in the table: the Hercules test, which fails on a VGA
 };
 
 class FunctionalityTable : public testing::TestWithParam<TableCase> {};
 
-TEST_P(FunctionalityTable, DecidesBetweenTheColourAdapters)
-{
+TEST_P(FunctionalityTable, DecidesBetweenTheColourAdapters) {
     const TableCase& c = GetParam();
     auto machine = makeMachine("vga");
     prepareCall(*machine, onePlaneFile());
@@ -89,8 +74,7 @@ TEST_P(FunctionalityTable, DecidesBetweenTheColourAdapters)
     ASSERT_GE(table, emu::Bus::systemRomBase) << "the table is expected in the system ROM";
     const uint8_t bits[3] = {c.byte0, c.byte1, c.byte2};
     machine->bus().loadSystemRom(table, bits);
-    if (c.startMode >= 0)
-        setMode(uint8_t(c.startMode));
+    if (c.startMode >= 0) setMode(uint8_t(c.startMode));
     detectAdapter();
     EXPECT_EQ(viewerState.adapterKind, c.expected);
 }
@@ -103,17 +87,13 @@ public:
     void reset() override { memory_.assign(0x8000, 0); }
     bool readPort(uint16_t, uint8_t&, emu::Microseconds) override { return false; }
     bool writePort(uint16_t, uint8_t, emu::Microseconds) override { return false; }
-    bool readMemory(uint32_t address, uint8_t& value) override
-    {
-        if (address < 0xB0000 || address >= 0xB8000)
-            return false;
+    bool readMemory(uint32_t address, uint8_t& value) override {
+        if (address < 0xB0000 || address >= 0xB8000) return false;
         value = memory_[address - 0xB0000];
         return true;
     }
-    bool writeMemory(uint32_t address, uint8_t value) override
-    {
-        if (address < 0xB0000 || address >= 0xB8000)
-            return false;
+    bool writeMemory(uint32_t address, uint8_t value) override {
+        if (address < 0xB0000 || address >= 0xB8000) return false;
         memory_[address - 0xB0000] = value;
         return true;
     }
@@ -123,8 +103,7 @@ private:
     std::vector<uint8_t> memory_;
 };
 
-TEST(Detection, ACgaWithMemoryAtB000AndAFloatingStatusPortIsStillACga)
-{
+TEST(Detection, ACgaWithMemoryAtB000AndAFloatingStatusPortIsStillACga) {
     auto machine = makeMachine("cga");
     machine->bus().plug(std::make_unique<MirrorAtB000>());
     prepareCall(*machine, onePlaneFile());
@@ -134,8 +113,7 @@ TEST(Detection, ACgaWithMemoryAtB000AndAFloatingStatusPortIsStillACga)
     EXPECT_EQ(viewerState.adapterKind, 1);
 }
 
-TEST(Detection, NoAdapterEndsWithTheMessageTheHelpAndCodeOne)
-{
+TEST(Detection, NoAdapterEndsWithTheMessageTheHelpAndCodeOne) {
     auto machine = makeMachine("vga");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) {
@@ -149,15 +127,13 @@ TEST(Detection, NoAdapterEndsWithTheMessageTheHelpAndCodeOne)
     EXPECT_EQ(run.printed, "No graphics card available\r\n" + help);
 }
 
-TEST(Detection, AnAdapterSwitchSkipsDetection)
-{
+TEST(Detection, AnAdapterSwitchSkipsDetection) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, onePlaneFile(), " /EGA /W00");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(viewerState.adapterKind, 3);
     // Detection's first act is the state call into this buffer.
-    for (uint8_t byte : viewerState.videoStateBuffer)
-        ASSERT_EQ(byte, 0);
+    for (uint8_t byte : viewerState.videoStateBuffer) ASSERT_EQ(byte, 0);
     EXPECT_EQ(run.modeAtWait, 0x10);
 
     const Outcome detected = runFile(*machine, onePlaneFile(), " /W00");
@@ -166,8 +142,7 @@ TEST(Detection, AnAdapterSwitchSkipsDetection)
     EXPECT_NE(viewerState.videoStateBuffer[2] | viewerState.videoStateBuffer[3], 0);
 }
 
-TEST(Detection, HerculesTestEndsSoonWhenBitSevenStaysClear)
-{
+TEST(Detection, HerculesTestEndsSoonWhenBitSevenStaysClear) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, onePlaneFile());
     setMode(0x07);
@@ -178,8 +153,7 @@ TEST(Detection, HerculesTestEndsSoonWhenBitSevenStaysClear)
     EXPECT_LE(machine->biosTicks() - before, 8u);
 }
 
-TEST(Detection, MemoryProbeLeavesItsPatternOrStopsAtTheFirstMismatch)
-{
+TEST(Detection, MemoryProbeLeavesItsPatternOrStopsAtTheFirstMismatch) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, onePlaneFile());
     EXPECT_TRUE(probeVideoMemory(0x5000));  // ordinary RAM
@@ -190,8 +164,7 @@ TEST(Detection, MemoryProbeLeavesItsPatternOrStopsAtTheFirstMismatch)
     EXPECT_FALSE(probeVideoMemory(0xD000));  // nothing decodes D0000h: the bus floats
 }
 
-TEST(Detection, BiosTicksComeFromTheTimeOfDayService)
-{
+TEST(Detection, BiosTicksComeFromTheTimeOfDayService) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, onePlaneFile());
     machine->poke(emu::bda::timerTicks, 0x34);

@@ -20,21 +20,19 @@ struct Overran {};
 // Polled every few thousand machine calls: stops a run that has not ended.
 class Watchdog : public emu::HostHooks {
 public:
-    void poll(emu::Machine& machine) override
-    {
-        if (machine.now() > minute)
-            throw Overran{};
+    void poll(emu::Machine& machine) override {
+        if (machine.now() > minute) throw Overran{};
     }
 };
 
-const char* const adapterSwitches[] = {"", " /CGA", " /EGA", " /VGA", " /HER", " /PAR", " /ATI", " /TNG", " /TRI", " /OAK"};
+const char* const adapterSwitches[] = {"",      " /CGA", " /EGA", " /VGA", " /HER",
+                                       " /PAR", " /ATI", " /TNG", " /TRI", " /OAK"};
 const char* const endings[] = {" /W00", " /W00 /FAD"};
 const int16_t pictureBits[] = {8, 4, 1};
 
 class EveryMachine : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryMachine, EndsWhateverAdapterASwitchNames)
-{
+TEST_P(EveryMachine, EndsWhateverAdapterASwitchNames) {
     for (const int16_t bits : pictureBits) {
         const auto file = picture::buildFile(makePicture(40, 12, bits, 2));
         for (const char* adapter : adapterSwitches)

@@ -9,14 +9,12 @@ namespace {
 using namespace viewertest;
 
 // One component's 8-bit palette byte at fade level L, as the monitor shows it.
-uint32_t levelShown(uint8_t paletteByte, int level)
-{
+uint32_t levelShown(uint8_t paletteByte, int level) {
     const int value = paletteByte - level;
     return dacLevel(uint32_t(value < 0 ? 0 : value) >> 2);
 }
 
-uint32_t colourAt(const picture::Picture& p, uint8_t index, int level)
-{
+uint32_t colourAt(const picture::Picture& p, uint8_t index, int level) {
     const uint8_t* c = &p.palette[std::size_t(index) * 3];
     return levelShown(c[0], level) << 16 | levelShown(c[1], level) << 8 | levelShown(c[2], level);
 }
@@ -28,8 +26,7 @@ struct Samples {
 
 // The probe pixel's colour at every retrace wait, split by the step that runs.
 Samples sampleFades(emu::Machine& machine, const std::vector<uint8_t>& file, const std::string& tail, int x, int y,
-                    int* exitCode = nullptr)
-{
+                    int* exitCode = nullptr) {
     Samples samples;
     int step = 0;
     RunHooks hooks;
@@ -46,13 +43,11 @@ Samples sampleFades(emu::Machine& machine, const std::vector<uint8_t>& file, con
         if (step == 9) samples.fadeOut.push_back(colour);
     };
     const Outcome run = runFile(machine, file, tail, hooks);
-    if (exitCode)
-        *exitCode = run.exitCode;
+    if (exitCode) *exitCode = run.exitCode;
     return samples;
 }
 
-picture::Picture probePicture(int16_t bitsPerPixel, uint8_t red, uint8_t green, uint8_t blue)
-{
+picture::Picture probePicture(int16_t bitsPerPixel, uint8_t red, uint8_t green, uint8_t blue) {
     picture::Picture p = makePicture(64, 8, bitsPerPixel, 2);
     std::fill(p.pixels.begin(), p.pixels.end(), uint8_t(1));
     p.palette[3] = red;
@@ -68,14 +63,13 @@ struct FadeCase {
 };
 
 const FadeCase fadeCases[] = {
-    {"vga", " /FAD /W00", 8},        {"vga", " /FAD /W00", 4},       {"vga", " /FAD /W00", 2},
+    {"vga", " /FAD /W00", 8},           {"vga", " /FAD /W00", 4},        {"vga", " /FAD /W00", 2},
     {"paradise", " /PAR /FAD /W00", 8}, {"tseng", " /TNG /FAD /W00", 8},
 };
 
 class Fades : public testing::TestWithParam<FadeCase> {};
 
-TEST_P(Fades, StepThroughEveryLevelInBothDirections)
-{
+TEST_P(Fades, StepThroughEveryLevelInBothDirections) {
     const FadeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     const picture::Picture p = probePicture(c.bitsPerPixel, 255, 100, 3);
@@ -87,22 +81,19 @@ TEST_P(Fades, StepThroughEveryLevelInBothDirections)
     // Fade in: step k shows level 255 - k; each step's start shows the step before.
     ASSERT_EQ(s.fadeIn.size(), 256u);
     EXPECT_EQ(s.fadeIn[0], 0u);
-    for (int k = 1; k < 256; ++k)
-        ASSERT_EQ(s.fadeIn[k], colourAt(p, 1, 256 - k)) << "fade in, step " << k;
+    for (int k = 1; k < 256; ++k) ASSERT_EQ(s.fadeIn[k], colourAt(p, 1, 256 - k)) << "fade in, step " << k;
     EXPECT_EQ(s.atWait, colourAt(p, 1, 0));
     EXPECT_EQ(s.atWait, shownColour(p, Display::dac, 1));
     // Fade out: step k shows level k.
     ASSERT_EQ(s.fadeOut.size(), 256u);
     EXPECT_EQ(s.fadeOut[0], colourAt(p, 1, 0));
-    for (int k = 1; k < 256; ++k)
-        ASSERT_EQ(s.fadeOut[k], colourAt(p, 1, k - 1)) << "fade out, step " << k;
+    for (int k = 1; k < 256; ++k) ASSERT_EQ(s.fadeOut[k], colourAt(p, 1, k - 1)) << "fade out, step " << k;
     EXPECT_EQ(s.afterFadeOut, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, Fades, testing::ValuesIn(fadeCases));
 
-TEST(Fades, ComponentsLeaveBlackByBrightnessAndNeverOvershoot)
-{
+TEST(Fades, ComponentsLeaveBlackByBrightnessAndNeverOvershoot) {
     auto machine = makeMachine("vga");
     const picture::Picture p = probePicture(8, 255, 100, 0);
     const Samples s = sampleFades(*machine, picture::buildFile(p), " /FAD /W00", 10, 4);
@@ -135,8 +126,7 @@ const NoFadeCase noFadeCases[] = {
 
 class NoFades : public testing::TestWithParam<NoFadeCase> {};
 
-TEST_P(NoFades, ShowThePictureAtOnce)
-{
+TEST_P(NoFades, ShowThePictureAtOnce) {
     const NoFadeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     const picture::Picture p = probePicture(c.bitsPerPixel, 255, 255, 255);
@@ -150,18 +140,15 @@ TEST_P(NoFades, ShowThePictureAtOnce)
 INSTANTIATE_TEST_SUITE_P(Adapters, NoFades, testing::ValuesIn(noFadeCases));
 
 // Reads DAC entries through the read index and the data port.
-std::vector<uint8_t> readDac(emu::Machine& machine)
-{
+std::vector<uint8_t> readDac(emu::Machine& machine) {
     machine.makeActive();
     std::vector<uint8_t> dac;
     pc::outb(0x3C7, 0);
-    for (int i = 0; i < 768; ++i)
-        dac.push_back(pc::inb(0x3C9));
+    for (int i = 0; i < 768; ++i) dac.push_back(pc::inb(0x3C9));
     return dac;
 }
 
-TEST(Fades, SixteenColoursLeaveTheOtherDacEntriesAlone)
-{
+TEST(Fades, SixteenColoursLeaveTheOtherDacEntriesAlone) {
     auto machine = makeMachine("vga");
     const picture::Picture p = probePicture(4, 200, 100, 50);
     std::vector<uint8_t> plain, faded;
@@ -171,10 +158,8 @@ TEST(Fades, SixteenColoursLeaveTheOtherDacEntriesAlone)
     hooks.afterRun = [&](emu::Machine& m) { faded = readDac(m); };
     runFile(*machine, picture::buildFile(p), " /DIS /W00 /FAD", hooks);
     ASSERT_EQ(plain.size(), 768u);
-    for (int i = 0; i < 48; ++i)
-        EXPECT_EQ(faded[i], 0) << "entry " << i / 3 << " is black after the fade out";
-    for (int i = 48; i < 768; ++i)
-        ASSERT_EQ(faded[i], plain[i]) << "entry " << i / 3;
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(faded[i], 0) << "entry " << i / 3 << " is black after the fade out";
+    for (int i = 48; i < 768; ++i) ASSERT_EQ(faded[i], plain[i]) << "entry " << i / 3;
 }
 
 }  // namespace

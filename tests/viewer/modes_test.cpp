@@ -35,14 +35,20 @@ const ModeCase modeCases[] = {
     {"vga", " /W00", 8, 0x13, 320, 200, 320, 0xA000, {{0, 0}, {1, 320}, {199, 0xF8C0}}},
     {"vga", " /W00", 5, 0x13, 320, 200, 320, 0xA000, {{199, 0xF8C0}}},
     {"vga", " /PAR /VGA /W00", 8, 0x13, 320, 200, 320, 0xA000, {{199, 0xF8C0}}},
-    {"hercules", " /W00", 1, -1, 720, 348, 90, 0xB000,
+    {"hercules",
+     " /W00",
+     1,
+     -1,
+     720,
+     348,
+     90,
+     0xB000,
      {{0, 0}, {1, 0x2000}, {2, 0x4000}, {3, 0x6000}, {4, 90}, {347, 0x7E3C}}},
 };
 
 class Modes : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(Modes, SetTheModeTheGeometryAndThePlainRowTable)
-{
+TEST_P(Modes, SetTheModeTheGeometryAndThePlainRowTable) {
     const ModeCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, c.bitsPerPixel, 2)), c.tail);
@@ -56,11 +62,9 @@ TEST_P(Modes, SetTheModeTheGeometryAndThePlainRowTable)
     EXPECT_EQ(s.screenRowBytes, c.rowBytes);
     EXPECT_EQ(s.videoSegment, c.segment);
     EXPECT_EQ(s.bankedRows, 0);
-    for (auto [row, offset] : c.plainEntries)
-        EXPECT_EQ(s.rowTable.plain[row], offset) << "row " << row;
+    for (auto [row, offset] : c.plainEntries) EXPECT_EQ(s.rowTable.plain[row], offset) << "row " << row;
     // Entries past the screen's last row are not written.
-    for (int row = c.rows; row < 960; ++row)
-        ASSERT_EQ(s.rowTable.plain[row], 0) << "row " << row;
+    for (int row = c.rows; row < 960; ++row) ASSERT_EQ(s.rowTable.plain[row], 0) << "row " << row;
     ASSERT_TRUE(run.shown.has_value());
     EXPECT_TRUE(run.shown->graphics);
     EXPECT_EQ(run.shown->width, c.width);
@@ -78,15 +82,13 @@ struct RefusalCase {
 };
 
 const RefusalCase refusalCases[] = {
-    {"vga", " /CGA", 8}, {"vga", " /CGA", 4}, {"vga", " /HER", 4}, {"vga", " /HER", 8},
-    {"vga", " /EGA", 8}, {"vga", " /EGA", 5}, {"ega", "", 8},      {"vga", "", 0},
-    {"vga", " /PAR", -2},
+    {"vga", " /CGA", 8}, {"vga", " /CGA", 4}, {"vga", " /HER", 4}, {"vga", " /HER", 8},  {"vga", " /EGA", 8},
+    {"vga", " /EGA", 5}, {"ega", "", 8},      {"vga", "", 0},      {"vga", " /PAR", -2},
 };
 
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusals, LeaveTheTextScreenAndEndWithCodeTwo)
-{
+TEST_P(Refusals, LeaveTheTextScreenAndEndWithCodeTwo) {
     const RefusalCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     auto p = makePicture(8, 2, 1, 2);
@@ -103,8 +105,7 @@ TEST_P(Refusals, LeaveTheTextScreenAndEndWithCodeTwo)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Refusals, testing::ValuesIn(refusalCases));
 
-TEST(Refusals, ProgramNothingBeforeTheMessage)
-{
+TEST(Refusals, ProgramNothingBeforeTheMessage) {
     auto machine = makeMachine("vga");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
@@ -115,8 +116,7 @@ TEST(Refusals, ProgramNothingBeforeTheMessage)
     EXPECT_EQ(step[1], (emu::TraceEntry{Kind::interrupt, 0x21, 0x4C02, true}));
 }
 
-TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite)
-{
+TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite) {
     auto machine = makeMachine("hercules");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
@@ -140,8 +140,7 @@ TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite)
     EXPECT_EQ(restore.back(), (emu::TraceEntry{Kind::interrupt, 0x10, 0x0007, true}));
 }
 
-TEST(BankedRowTable, Holds640By480InFiveBanks)
-{
+TEST(BankedRowTable, Holds640By480InFiveBanks) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, picture::buildFile(makePicture(8, 2, 8, 2)));
     viewerState.screenWidth = 640;
@@ -154,9 +153,9 @@ TEST(BankedRowTable, Holds640By480InFiveBanks)
         uint8_t crossesBank;
     };
     const Entry entries[] = {
-        {0, 0x0000, 0, 0},     {1, 0x0280, 0, 0},     {101, 0xFC80, 0, 0},   {102, 0xFF00, 0, 0xFF},
-        {103, 384, 1, 0},      {204, 0xFE00, 1, 0xFF}, {205, 128, 2, 0},     {307, 0xFF80, 2, 0xFF},
-        {308, 512, 3, 0},      {409, 0xFE80, 3, 0xFF}, {410, 256, 4, 0},     {479, 0xAD80, 4, 0},
+        {0, 0x0000, 0, 0}, {1, 0x0280, 0, 0},      {101, 0xFC80, 0, 0}, {102, 0xFF00, 0, 0xFF},
+        {103, 384, 1, 0},  {204, 0xFE00, 1, 0xFF}, {205, 128, 2, 0},    {307, 0xFF80, 2, 0xFF},
+        {308, 512, 3, 0},  {409, 0xFE80, 3, 0xFF}, {410, 256, 4, 0},    {479, 0xAD80, 4, 0},
     };
     for (const Entry& e : entries) {
         EXPECT_EQ(viewerState.rowTable.banked[e.row].offset, e.offset) << "row " << e.row;
@@ -164,13 +163,11 @@ TEST(BankedRowTable, Holds640By480InFiveBanks)
         EXPECT_EQ(viewerState.rowTable.banked[e.row].crossesBank, e.crossesBank) << "row " << e.row;
     }
     int crossing = 0;
-    for (int row = 0; row < 480; ++row)
-        crossing += viewerState.rowTable.banked[row].crossesBank != 0;
+    for (int row = 0; row < 480; ++row) crossing += viewerState.rowTable.banked[row].crossesBank != 0;
     EXPECT_EQ(crossing, 4);
 }
 
-TEST(BankedRowTable, ThresholdIsFD7E)
-{
+TEST(BankedRowTable, ThresholdIsFD7E) {
     // Width 0xFD7E puts row 1 right on the threshold, 0xFD7D just below it.
     auto machine = makeMachine("vga");
     prepareCall(*machine, picture::buildFile(makePicture(8, 2, 8, 2)));
@@ -183,15 +180,13 @@ TEST(BankedRowTable, ThresholdIsFD7E)
     EXPECT_EQ(viewerState.rowTable.banked[1].crossesBank, 0);
 }
 
-TEST(SuperVgaModes, SetTheChipsModeAndTheBankedTable)
-{
+TEST(SuperVgaModes, SetTheChipsModeAndTheBankedTable) {
     const std::pair<const char*, uint8_t> chips[] = {
         {"paradise", 0x5F}, {"ati", 0x62}, {"trident", 0x5D}, {"tseng", 0x2E}, {"oak", 0x53}};
     const char* switches[] = {" /PAR /W00", " /ATI /W00", " /TRI /W00", " /TNG /W00", " /OAK /W00"};
     for (int i = 0; i < 5; ++i) {
         auto machine = makeMachine(chips[i].first);
-        if (!machine)
-            continue;
+        if (!machine) continue;
         const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, 8, 2)), switches[i]);
         EXPECT_EQ(run.exitCode, 0) << chips[i].first;
         EXPECT_EQ(run.modeAtWait, chips[i].second) << chips[i].first;
@@ -208,12 +203,10 @@ TEST(SuperVgaModes, SetTheChipsModeAndTheBankedTable)
     }
 }
 
-TEST(TextMode, KeepGraphicsLeavesThePictureAfterTheExit)
-{
+TEST(TextMode, KeepGraphicsLeavesThePictureAfterTheExit) {
     for (const char* name : {"vga", "hercules"}) {
         auto machine = makeMachine(name);
-        if (!machine)
-            continue;
+        if (!machine) continue;
         const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, 1, 2)), " /DIS /W00");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.final.graphics) << name;
@@ -222,23 +215,20 @@ TEST(TextMode, KeepGraphicsLeavesThePictureAfterTheExit)
     }
 }
 
-TEST(HerculesProgramming, ClearsTheWholeGraphicsPage)
-{
+TEST(HerculesProgramming, ClearsTheWholeGraphicsPage) {
     // Whatever the 32 KB of page 0 held, the screen around a small picture is black.
     auto machine = makeMachine("hercules");
     const picture::Picture p = makePicture(100, 20, 1, 2);
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) {
-        for (uint32_t i = 0; i < 0x8000; ++i)
-            m.poke(0xB0000 + i, uint8_t(i * 7 + 1));
+        for (uint32_t i = 0; i < 0x8000; ++i) m.poke(0xB0000 + i, uint8_t(i * 7 + 1));
     };
     const Outcome run = runFile(*machine, picture::buildFile(p), " /W00", hooks);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(compareScreen(*run.shown, p, Display::monochrome), "");
 }
 
-TEST(TextMode, HerculesIsProgrammedBackToBlankText)
-{
+TEST(TextMode, HerculesIsProgrammedBackToBlankText) {
     auto machine = makeMachine("hercules");
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(32, 8, 1, 2)), " /W00");
     EXPECT_EQ(run.exitCode, 0);

@@ -17,8 +17,7 @@ struct Swatch {
 };
 
 // Sixteen colour columns, 40 pixels wide, colour i in column i.
-picture::Picture swatchPicture(const Swatch (&swatches)[16], int16_t bitsPerPixel = 4)
-{
+picture::Picture swatchPicture(const Swatch (&swatches)[16], int16_t bitsPerPixel = 4) {
     picture::Picture p = makePicture(640, 16, bitsPerPixel, 2);
     for (int i = 0; i < 16; ++i) {
         p.palette[i * 3] = swatches[i].red;
@@ -26,13 +25,11 @@ picture::Picture swatchPicture(const Swatch (&swatches)[16], int16_t bitsPerPixe
         p.palette[i * 3 + 2] = swatches[i].blue;
     }
     for (uint16_t y = 0; y < p.height; ++y)
-        for (uint16_t x = 0; x < p.width; ++x)
-            p.pixels[std::size_t(y) * p.width + x] = uint8_t(x / 40);
+        for (uint16_t x = 0; x < p.width; ++x) p.pixels[std::size_t(y) * p.width + x] = uint8_t(x / 40);
     return p;
 }
 
-void expectSwatches(const emu::Frame& frame, const Swatch (&swatches)[16])
-{
+void expectSwatches(const emu::Frame& frame, const Swatch (&swatches)[16]) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(frame.at(i * 40 + 20, 8), swatches[i].shown)
             << "colour " << i << " = " << int(swatches[i].red) << ", " << int(swatches[i].green) << ", "
@@ -42,22 +39,21 @@ void expectSwatches(const emu::Frame& frame, const Swatch (&swatches)[16])
 // Each component falls in one of four bands; the band edges are 51/52,
 // 119/120 and 187/188.
 const Swatch egaSwatches[16] = {
-    {0, 0, 0, 0x000000},       {255, 255, 255, 0xFFFFFF}, {52, 120, 188, 0x55AAFF}, {51, 119, 187, 0x0055AA},
-    {40, 0, 0, 0x000000},      {80, 0, 0, 0x550000},      {120, 0, 0, 0xAA0000},    {160, 0, 0, 0xAA0000},
-    {192, 0, 0, 0xFF0000},     {224, 0, 0, 0xFF0000},     {0, 52, 0, 0x005500},     {0, 0, 119, 0x000055},
-    {0, 187, 0, 0x00AA00},     {0, 0, 188, 0x0000FF},     {120, 52, 255, 0xAA55FF}, {188, 187, 51, 0xFFAA00},
+    {0, 0, 0, 0x000000},   {255, 255, 255, 0xFFFFFF}, {52, 120, 188, 0x55AAFF}, {51, 119, 187, 0x0055AA},
+    {40, 0, 0, 0x000000},  {80, 0, 0, 0x550000},      {120, 0, 0, 0xAA0000},    {160, 0, 0, 0xAA0000},
+    {192, 0, 0, 0xFF0000}, {224, 0, 0, 0xFF0000},     {0, 52, 0, 0x005500},     {0, 0, 119, 0x000055},
+    {0, 187, 0, 0x00AA00}, {0, 0, 188, 0x0000FF},     {120, 52, 255, 0xAA55FF}, {188, 187, 51, 0xFFAA00},
 };
 
 // The DAC keeps the top six bits; the monitor shows 6-bit v as (v << 2) | (v >> 4).
 const Swatch dacSwatches[16] = {
-    {255, 4, 3, 0xFF0400},   {0, 0, 0, 0x000000},     {128, 100, 252, 0x8265FF}, {7, 8, 11, 0x040808},
-    {63, 64, 65, 0x3C4141},  {200, 201, 202, 0xCBCBCB}, {1, 2, 3, 0x000000},     {251, 250, 249, 0xFBFBFB},
-    {16, 32, 48, 0x102030}, {96, 112, 160, 0x6171A2}, {240, 241, 242, 0xF3F3F3}, {4, 128, 4, 0x048204},
-    {60, 0, 60, 0x3C003C},   {12, 13, 14, 0x0C0C0C},  {255, 255, 255, 0xFFFFFF}, {152, 153, 154, 0x9A9A9A},
+    {255, 4, 3, 0xFF0400},  {0, 0, 0, 0x000000},       {128, 100, 252, 0x8265FF}, {7, 8, 11, 0x040808},
+    {63, 64, 65, 0x3C4141}, {200, 201, 202, 0xCBCBCB}, {1, 2, 3, 0x000000},       {251, 250, 249, 0xFBFBFB},
+    {16, 32, 48, 0x102030}, {96, 112, 160, 0x6171A2},  {240, 241, 242, 0xF3F3F3}, {4, 128, 4, 0x048204},
+    {60, 0, 60, 0x3C003C},  {12, 13, 14, 0x0C0C0C},    {255, 255, 255, 0xFFFFFF}, {152, 153, 154, 0x9A9A9A},
 };
 
-TEST(EgaPalette, SixteenColoursInTheirBands)
-{
+TEST(EgaPalette, SixteenColoursInTheirBands) {
     auto machine = makeMachine("ega");
     const Outcome run = runFile(*machine, picture::buildFile(swatchPicture(egaSwatches)), " /W00 /FAD");
     ASSERT_EQ(run.exitCode, 0);
@@ -66,16 +62,14 @@ TEST(EgaPalette, SixteenColoursInTheirBands)
     expectSwatches(*run.shown, egaSwatches);
 }
 
-TEST(EgaPalette, TheVgaInItsEgaModeTakesTheBandsToo)
-{
+TEST(EgaPalette, TheVgaInItsEgaModeTakesTheBandsToo) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, picture::buildFile(swatchPicture(egaSwatches)), " /EGA /W00");
     ASSERT_EQ(run.exitCode, 0);
     expectSwatches(*run.shown, egaSwatches);
 }
 
-TEST(DacPalette, SixteenColoursThroughTheAttributeRegisters)
-{
+TEST(DacPalette, SixteenColoursThroughTheAttributeRegisters) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, picture::buildFile(swatchPicture(dacSwatches)), " /W00");
     ASSERT_EQ(run.exitCode, 0);
@@ -83,34 +77,29 @@ TEST(DacPalette, SixteenColoursThroughTheAttributeRegisters)
     expectSwatches(*run.shown, dacSwatches);
 }
 
-TEST(DacPalette, TwoHundredFiftySixColours)
-{
+TEST(DacPalette, TwoHundredFiftySixColours) {
     auto machine = makeMachine("vga");
     picture::Picture p = makePicture(256, 4, 8, 2);
     for (uint16_t x = 0; x < 256; ++x)
-        for (uint16_t y = 0; y < 4; ++y)
-            p.pixels[std::size_t(y) * 256 + x] = uint8_t(x);
+        for (uint16_t y = 0; y < 4; ++y) p.pixels[std::size_t(y) * 256 + x] = uint8_t(x);
     const Outcome run = runFile(*machine, picture::buildFile(p), " /W00");
     ASSERT_EQ(run.exitCode, 0);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(run.shown->at(i, 1), shownColour(p, Display::dac, uint8_t(i))) << "colour " << i;
 }
 
-TEST(DacPalette, OnlyTheFirstSixteenEntriesReachSixteenColours)
-{
+TEST(DacPalette, OnlyTheFirstSixteenEntriesReachSixteenColours) {
     // Entries 16 and up differ between the two pictures; the screens must not.
     auto machine = makeMachine("vga");
     picture::Picture a = swatchPicture(dacSwatches);
     picture::Picture b = a;
-    for (std::size_t i = 48; i < 768; ++i)
-        b.palette[i] = uint8_t(~a.palette[i]);
+    for (std::size_t i = 48; i < 768; ++i) b.palette[i] = uint8_t(~a.palette[i]);
     const Outcome first = runFile(*machine, picture::buildFile(a), " /W00");
     const Outcome second = runFile(*machine, picture::buildFile(b), " /W00");
     EXPECT_EQ(first.shown->pixels, second.shown->pixels);
 }
 
-TEST(DacPalette, OnePlaneShowsTheModesOwnColours)
-{
+TEST(DacPalette, OnePlaneShowsTheModesOwnColours) {
     auto machine = makeMachine("vga");
     picture::Picture p = makePicture(640, 16, 1, 2);
     p.palette.fill(0x40);  // would be a dim grey if it were loaded
@@ -125,8 +114,7 @@ namespace {
 
 using namespace viewertest;
 
-TEST(DacLoad, WaitsOutTheRetraceThenWritesEveryEntryWithItsIndex)
-{
+TEST(DacLoad, WaitsOutTheRetraceThenWritesEveryEntryWithItsIndex) {
     auto machine = makeMachine("vga");
     const picture::Picture p = makePicture(16, 4, 8, 2, 21);
     RunHooks hooks;
@@ -134,7 +122,8 @@ TEST(DacLoad, WaitsOutTheRetraceThenWritesEveryEntryWithItsIndex)
     runFile(*machine, picture::buildFile(p), " /W00", hooks);
     const auto setup = duringStep(machine->trace(), 4);
     // The mode set, then the retrace wait with interrupts disabled.
-    auto at = std::find_if(setup.begin(), setup.end(), [](const emu::TraceEntry& e) { return e.kind == Kind::disableInterrupts; });
+    auto at = std::find_if(setup.begin(), setup.end(),
+                           [](const emu::TraceEntry& e) { return e.kind == Kind::disableInterrupts; });
     ASSERT_NE(at, setup.end());
     ++at;
     ASSERT_EQ(*at, portIn(0x3CC, at->value, false));
@@ -155,22 +144,18 @@ TEST(DacLoad, WaitsOutTheRetraceThenWritesEveryEntryWithItsIndex)
     EXPECT_EQ(std::vector<emu::TraceEntry>(at, setup.end()), expected);
 }
 
-TEST(DacLoad, FadesWantedLoadBlackAndTheVgaPathStillMapsTheAttributes)
-{
+TEST(DacLoad, FadesWantedLoadBlackAndTheVgaPathStillMapsTheAttributes) {
     auto machine = makeMachine("vga");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     runFile(*machine, picture::buildFile(makePicture(16, 4, 4, 2, 21)), " /W00 /FAD", hooks);
     std::vector<emu::TraceEntry> calls;
     for (const auto& e : duringStep(machine->trace(), 4))
-        if (e.kind == Kind::interrupt)
-            calls.push_back(e);
+        if (e.kind == Kind::interrupt) calls.push_back(e);
     ASSERT_EQ(calls.size(), 33u);
     EXPECT_EQ(calls[0].value, 0x0012);
-    for (int i = 1; i <= 16; ++i)
-        EXPECT_EQ(calls[std::size_t(i)].value, 0x1010);
-    for (int i = 17; i <= 32; ++i)
-        EXPECT_EQ(calls[std::size_t(i)].value, 0x1000);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(calls[std::size_t(i)].value, 0x1010);
+    for (int i = 17; i <= 32; ++i) EXPECT_EQ(calls[std::size_t(i)].value, 0x1000);
 }
 
 }  // namespace

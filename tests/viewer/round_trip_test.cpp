@@ -71,8 +71,7 @@ const RoundTrip roundTrips[] = {
 
 class RoundTrips : public testing::TestWithParam<RoundTrip> {};
 
-TEST_P(RoundTrips, ShowTheSourcePixels)
-{
+TEST_P(RoundTrips, ShowTheSourcePixels) {
     const RoundTrip& c = GetParam();
     auto machine = makeMachine(c.machine);
     const picture::Picture p = makePicture(c.width, c.height, c.bitsPerPixel, c.compression, 7, c.bytesPerLine);
@@ -85,8 +84,7 @@ TEST_P(RoundTrips, ShowTheSourcePixels)
 INSTANTIATE_TEST_SUITE_P(Pictures, RoundTrips, testing::ValuesIn(roundTrips),
                          [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-TEST(RoundTrips, CodedRowsAdvanceByTheCodesTheyConsumed)
-{
+TEST(RoundTrips, CodedRowsAdvanceByTheCodesTheyConsumed) {
     // Every second row of this 16-colour picture codes to a different length.
     auto machine = makeMachine("vga");
     const picture::Picture p = makePicture(640, 480, 4, 2, 3);
@@ -94,8 +92,7 @@ TEST(RoundTrips, CodedRowsAdvanceByTheCodesTheyConsumed)
     ASSERT_EQ(run.exitCode, 0);
     // The last row's codes: what rowAdvance holds for the last picture row.
     std::size_t lastRowBytes = 0;
-    for (const auto& plane : picture::decodedPlanes(p, 479))
-        lastRowBytes += picture::encodeRuns(plane).size();
+    for (const auto& plane : picture::decodedPlanes(p, 479)) lastRowBytes += picture::encodeRuns(plane).size();
     EXPECT_EQ(viewerState.rowAdvance, lastRowBytes);
     EXPECT_EQ(compareScreen(*run.shown, p, Display::dac), "");
 }

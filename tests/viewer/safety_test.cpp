@@ -11,24 +11,21 @@ using namespace viewertest;
 
 // Memory right behind the loaded image holds what would draw colour 0x77
 // stripes if the decoder read on past the picture's last byte.
-void poisonBehindImage(emu::Machine& machine)
-{
+void poisonBehindImage(emu::Machine& machine) {
     const uint32_t end = emu::Machine::programSegment * 16u + machine.imageBytes();
     for (uint32_t i = 0; i < 0x20000; i += 2) {
-        machine.poke(end + i, 0xFF);  // a run of 63 ...
+        machine.poke(end + i, 0xFF);      // a run of 63 ...
         machine.poke(end + i + 1, 0x77);  // ... of colour 77h
     }
 }
 
-picture::Picture flatPicture(uint16_t width, uint16_t height, int16_t bitsPerPixel, uint16_t compression)
-{
+picture::Picture flatPicture(uint16_t width, uint16_t height, int16_t bitsPerPixel, uint16_t compression) {
     picture::Picture p = makePicture(width, height, bitsPerPixel, compression, 11);
     return p;
 }
 
 // The picture as far as its rows are complete, colour 0 below.
-picture::Picture firstRows(const picture::Picture& p, uint16_t rows)
-{
+picture::Picture firstRows(const picture::Picture& p, uint16_t rows) {
     picture::Picture q = p;
     q.height = rows;
     q.pixels.resize(std::size_t(p.width) * rows);
@@ -44,18 +41,14 @@ struct TruncationCase {
 };
 
 const TruncationCase truncations[] = {
-    {"vga", " /W00", 8, 2, Display::dac},
-    {"vga", " /W00", 8, 0, Display::dac},
-    {"vga", " /W00", 4, 2, Display::dac},
-    {"vga", " /W00", 4, 0, Display::dac},
-    {"paradise", " /PAR /W00", 8, 2, Display::dac},
-    {"oak", " /OAK /W00", 8, 0, Display::dac},
+    {"vga", " /W00", 8, 2, Display::dac},           {"vga", " /W00", 8, 0, Display::dac},
+    {"vga", " /W00", 4, 2, Display::dac},           {"vga", " /W00", 4, 0, Display::dac},
+    {"paradise", " /PAR /W00", 8, 2, Display::dac}, {"oak", " /OAK /W00", 8, 0, Display::dac},
 };
 
 class Truncated : public testing::TestWithParam<TruncationCase> {};
 
-TEST_P(Truncated, DrawsTheCompleteRowsAndReadsNothingBeyond)
-{
+TEST_P(Truncated, DrawsTheCompleteRowsAndReadsNothingBeyond) {
     const TruncationCase& c = GetParam();
     auto machine = makeMachine(c.machine);
     const picture::Picture p = flatPicture(320, 200, c.bitsPerPixel, c.compression);
@@ -76,8 +69,7 @@ TEST_P(Truncated, DrawsTheCompleteRowsAndReadsNothingBeyond)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Truncated, testing::ValuesIn(truncations));
 
-TEST(Truncated, AFileEndingBeforeTheRasterDrawsNothing)
-{
+TEST(Truncated, AFileEndingBeforeTheRasterDrawsNothing) {
     auto machine = makeMachine("vga");
     const picture::Picture p = flatPicture(320, 200, 8, 2);
     auto file = picture::buildFile(p);
@@ -89,8 +81,7 @@ TEST(Truncated, AFileEndingBeforeTheRasterDrawsNothing)
     EXPECT_EQ(compareScreen(*run.shown, firstRows(p, 0), Display::dac), "");
 }
 
-TEST(Truncated, ARowCutInsideARunStopsThere)
-{
+TEST(Truncated, ARowCutInsideARunStopsThere) {
     // The last byte of the file is a run code without its value byte.
     auto machine = makeMachine("vga");
     picture::Picture p = flatPicture(64, 2, 8, 2);
@@ -103,8 +94,7 @@ TEST(Truncated, ARowCutInsideARunStopsThere)
     EXPECT_EQ(compareScreen(*run.shown, firstRows(p, 1), Display::dac), "");
 }
 
-TEST(Truncated, ACodedRowNeverWrapsToTheSegmentsStart)
-{
+TEST(Truncated, ACodedRowNeverWrapsToTheSegmentsStart) {
     // One endless coded row of runs of none: its codes fill the first 64 KB
     // up to the segment's end. Read on from offset 0, the decoder would meet
     // the jump and the descriptor at the image's start and draw them.
@@ -124,8 +114,7 @@ TEST(Truncated, ACodedRowNeverWrapsToTheSegmentsStart)
     EXPECT_EQ(compareScreen(*run.shown, firstRows(p, 0), Display::dac), "");
 }
 
-TEST(NoRows, HeightZeroDrawsNothingAndReadsNothing)
-{
+TEST(NoRows, HeightZeroDrawsNothingAndReadsNothing) {
     auto machine = makeMachine("vga");
     picture::Picture p = flatPicture(320, 200, 8, 2);
     auto file = picture::buildFile(p);
@@ -139,8 +128,7 @@ TEST(NoRows, HeightZeroDrawsNothingAndReadsNothing)
     EXPECT_EQ(compareScreen(*run.shown, firstRows(p, 0), Display::dac), "");
 }
 
-TEST(RunOfNone, ConsumesItsValueByteAndStoresNothing)
-{
+TEST(RunOfNone, ConsumesItsValueByteAndStoresNothing) {
     auto machine = makeMachine("vga");
     picture::Picture p = flatPicture(8, 2, 8, 2);
     const uint8_t row0[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -155,8 +143,7 @@ TEST(RunOfNone, ConsumesItsValueByteAndStoresNothing)
     EXPECT_EQ(viewerState.rowAdvance, 4);
 }
 
-TEST(RunOfNone, ARunPastThePlaneEndIsCutAndTheNextRowStartsWithTheNextCode)
-{
+TEST(RunOfNone, ARunPastThePlaneEndIsCutAndTheNextRowStartsWithTheNextCode) {
     auto machine = makeMachine("vga");
     picture::Picture p = flatPicture(8, 2, 8, 2);
     std::fill(p.pixels.begin(), p.pixels.begin() + 8, uint8_t(4));
@@ -175,15 +162,14 @@ struct EmptyRowCase {
 };
 
 const EmptyRowCase emptyRows[] = {
-    {"codedWidthZero8", 0, 0, 8, 2},   {"rawWidthZero8", 0, 0, 8, 0},  {"codedWidthZero4", 0, 0, 4, 2},
-    {"rawWidthZero4", 0, 0, 4, 0},     {"codedNegativeLine", 16, -5, 8, 2}, {"rawNegativeLine", 16, -5, 8, 0},
+    {"codedWidthZero8", 0, 0, 8, 2},     {"rawWidthZero8", 0, 0, 8, 0},       {"codedWidthZero4", 0, 0, 4, 2},
+    {"rawWidthZero4", 0, 0, 4, 0},       {"codedNegativeLine", 16, -5, 8, 2}, {"rawNegativeLine", 16, -5, 8, 0},
     {"rawNegativeLine1", 16, -80, 1, 0},
 };
 
 class EmptyRows : public testing::TestWithParam<EmptyRowCase> {};
 
-TEST_P(EmptyRows, StoreNothingOutsideTheirRow)
-{
+TEST_P(EmptyRows, StoreNothingOutsideTheirRow) {
     const EmptyRowCase& c = GetParam();
     auto machine = makeMachine("vga");
     // The raster: bytes that would paint colour 3 wherever they were stored.
@@ -204,23 +190,20 @@ TEST_P(EmptyRows, StoreNothingOutsideTheirRow)
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(run.shown);
     const uint32_t background = run.shown->at(run.shown->width - 1, run.shown->height - 1);
-    for (uint32_t pixel : run.shown->pixels)
-        ASSERT_EQ(pixel, background);
+    for (uint32_t pixel : run.shown->pixels) ASSERT_EQ(pixel, background);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EmptyRows, testing::ValuesIn(emptyRows),
                          [](const testing::TestParamInfo<EmptyRowCase>& info) { return std::string(info.param.name); });
 
-TEST(OddBitCounts, AboveEightIsOneBytePerPixelAndFadesAtMost256Entries)
-{
+TEST(OddBitCounts, AboveEightIsOneBytePerPixelAndFadesAtMost256Entries) {
     for (int16_t bits : {5, 7, 9, 16, 0x7FFF}) {
         auto machine = makeMachine("vga");
         picture::Picture p = makePicture(200, 100, 8, 2, 5);
         // The colours such a picture can name: the fades cover 2 to the power
         // bits entries, all 256 from 8 bits on.
         if (bits < 8)
-            for (auto& pixel : p.pixels)
-                pixel = uint8_t(pixel & ((1 << bits) - 1));
+            for (auto& pixel : p.pixels) pixel = uint8_t(pixel & ((1 << bits) - 1));
         auto file = picture::buildFile(p);
         file[picture::headerBytes + 0x11] = uint8_t(bits);
         file[picture::headerBytes + 0x12] = uint8_t(bits >> 8);
@@ -230,8 +213,7 @@ TEST(OddBitCounts, AboveEightIsOneBytePerPixelAndFadesAtMost256Entries)
     }
 }
 
-TEST(OddBitCounts, NoPlanesAtAllAreRefused)
-{
+TEST(OddBitCounts, NoPlanesAtAllAreRefused) {
     for (int16_t bits : {0, -1, -8}) {
         auto machine = makeMachine("vga");
         auto p = makePicture(16, 4, 1, 2);

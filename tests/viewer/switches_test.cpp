@@ -11,13 +11,9 @@ namespace {
 
 using namespace viewertest;
 
-std::string untilDollar(const char* text)
-{
-    return std::string(text, std::string_view(text).find('$'));
-}
+std::string untilDollar(const char* text) { return std::string(text, std::string_view(text).find('$')); }
 
-std::vector<uint8_t> pictureFile(int16_t bitsPerPixel)
-{
+std::vector<uint8_t> pictureFile(int16_t bitsPerPixel) {
     return picture::buildFile(makePicture(16, 4, bitsPerPixel, 2));
 }
 
@@ -63,26 +59,25 @@ const SwitchCase settingCases[] = {
     {" /Wx", 8, -1, 0, 0, -1, 0, 0},
     {" /W07 /Wx", 8, -1, 0, 0, 7, 0, 0},
     {" /W07 /W3", 8, -1, 0, 0, 3, 0, 0},
-    {" /W5/KEY", 8, -1, 0, 0, 5, 0, 0},        // the scan resumes at the K
+    {" /W5/KEY", 8, -1, 0, 0, 5, 0, 0},  // the scan resumes at the K
     {" /W05/KEY", 8, -1, 0, 0, 5, 0xFFFF, 0},
     {" /KEY", 8, -1, 0, 0, -1, 0xFFFF, 0},
     {" /FAD", 8, -1, 0, 0, -1, 0, 0xFF},
-    {" /FADE", 8, -1, 0, 0, -1, 0, 0xFF},      // past the fourth character is not the switch
+    {" /FADE", 8, -1, 0, 0, -1, 0, 0xFF},  // past the fourth character is not the switch
     {" /CGA/FAD", 8, 1, 0, 0, -1, 0, 0xFF},
     {" xx/EGAyy", 8, 3, 0, 0, -1, 0, 0},
     {" /w05/key/fad/dis/tng", 8, 46, 0xFF, 0xFF, 5, 0xFFFF, 0xFF},
-    {" /CG", 8, -1, 0, 0, -1, 0, 0},           // cut short by the line's end
-    {" /?", 8, -1, 0, 0, -1, 0, 0},            // the "?" is skipped with the slash
-    {" /XY?", 8, -1, 0, 0, -1, 0, 0},          // the "?" is the fourth character
-    {" /\xC3GA", 8, -1, 0, 0, -1, 0, 0},       // bytes of 80h and above are not letters
-    {" //VGA", 8, -1, 0, 0, -1, 0, 0},         // the second slash is within the first switch
+    {" /CG", 8, -1, 0, 0, -1, 0, 0},      // cut short by the line's end
+    {" /?", 8, -1, 0, 0, -1, 0, 0},       // the "?" is skipped with the slash
+    {" /XY?", 8, -1, 0, 0, -1, 0, 0},     // the "?" is the fourth character
+    {" /\xC3GA", 8, -1, 0, 0, -1, 0, 0},  // bytes of 80h and above are not letters
+    {" //VGA", 8, -1, 0, 0, -1, 0, 0},    // the second slash is within the first switch
     {" / VGA", 8, -1, 0, 0, -1, 0, 0},
 };
 
 class SettingSwitches : public testing::TestWithParam<SwitchCase> {};
 
-TEST_P(SettingSwitches, LeaveTheirSettings)
-{
+TEST_P(SettingSwitches, LeaveTheirSettings) {
     const SwitchCase& c = GetParam();
     auto machine = makeMachine("vga");
     prepareCall(*machine, pictureFile(c.bitsPerPixel), c.tail);
@@ -105,21 +100,13 @@ struct ExitCase {
 };
 
 const ExitCase exitCases[] = {
-    {" /VER", false},
-    {" /ver", false},
-    {" /VERBOSE", false},
-    {" /FAD/VER/CGA", false},
-    {" ?", true},
-    {" /CGA /W05 ?", true},
-    {" abc?def", true},
-    {"?/VER", true},
-    {" /VER ?", false},
+    {" /VER", false},       {" /ver", false},   {" /VERBOSE", false}, {" /FAD/VER/CGA", false}, {" ?", true},
+    {" /CGA /W05 ?", true}, {" abc?def", true}, {"?/VER", true},      {" /VER ?", false},
 };
 
 class ExitingSwitches : public testing::TestWithParam<ExitCase> {};
 
-TEST_P(ExitingSwitches, PrintAndEndWithZero)
-{
+TEST_P(ExitingSwitches, PrintAndEndWithZero) {
     const ExitCase& c = GetParam();
     auto machine = makeMachine("vga");
     prepareCall(*machine, pictureFile(8), c.tail);
@@ -136,8 +123,7 @@ TEST_P(ExitingSwitches, PrintAndEndWithZero)
 
 INSTANTIATE_TEST_SUITE_P(Tails, ExitingSwitches, testing::ValuesIn(exitCases));
 
-TEST(SwitchScan, BytesBehindTheLineEndDecideNothing)
-{
+TEST(SwitchScan, BytesBehindTheLineEndDecideNothing) {
     // Each tail ends within a switch's four characters; behind its carriage
     // return lie a help request and a version switch.
     for (const char* tail : {" /W1", " /CG", " /W", "/FAD", " x/KEY", "/FAD/FAD/FAD", " /W05/KEY/DIS/FAD"}) {
@@ -145,15 +131,13 @@ TEST(SwitchScan, BytesBehindTheLineEndDecideNothing)
         prepareCall(*machine, pictureFile(8), tail);
         const uint32_t behind = emu::Machine::pspSegment * 16u + 0x81 + uint32_t(std::strlen(tail)) + 1;
         const char trap[] = "?\?/VER?/VER";
-        for (std::size_t i = 0; i + 1 < sizeof trap; ++i)
-            machine->poke(behind + uint32_t(i), uint8_t(trap[i]));
+        for (std::size_t i = 0; i + 1 < sizeof trap; ++i) machine->poke(behind + uint32_t(i), uint8_t(trap[i]));
         EXPECT_NO_THROW(parseSwitches()) << tail;
         EXPECT_TRUE(machine->printed().empty()) << tail;
     }
 }
 
-TEST(SwitchesInTheRun, VersionEndsTheRunBeforeAnyDisplayChange)
-{
+TEST(SwitchesInTheRun, VersionEndsTheRunBeforeAnyDisplayChange) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, pictureFile(8), " /CGA /VER /W00");
     EXPECT_EQ(run.exitCode, 0);

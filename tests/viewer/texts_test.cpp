@@ -29,23 +29,19 @@ const char* const helpLines[] = {
     "/FAD - Fade in and out (VGA only)",
 };
 
-std::string expectedHelp()
-{
+std::string expectedHelp() {
     std::string text;
-    for (const char* line : helpLines)
-        text += std::string(7, ' ') + line + "\r\n";
+    for (const char* line : helpLines) text += std::string(7, ' ') + line + "\r\n";
     return text + "$";
 }
 
-TEST(Texts, MessagesAreExact)
-{
+TEST(Texts, MessagesAreExact) {
     EXPECT_STREQ(noCardMessage, "No graphics card available\r\n$");
     EXPECT_STREQ(unsuitableCardMessage, "Inappropriate video card.\r\n$");
     EXPECT_EQ(std::string(helpText), expectedHelp());
 }
 
-TEST(Texts, VersionNoticeHasItsThreeLines)
-{
+TEST(Texts, VersionNoticeHasItsThreeLines) {
     const std::string notice(versionNotice);
     ASSERT_FALSE(notice.empty());
     EXPECT_EQ(notice.back(), '$');
@@ -65,14 +61,12 @@ TEST(Texts, VersionNoticeHasItsThreeLines)
     EXPECT_GT(middle.size(), std::strlen("Quillmere Inc., . The version\r\n"));
 }
 
-TEST(Texts, TheSwitchTableNamesEverySwitch)
-{
+TEST(Texts, TheSwitchTableNamesEverySwitch) {
     EXPECT_EQ(std::string(viewerState.switchTable, sizeof viewerState.switchTable),
               "/CGA/EGA/VGA/HER/VER/DIS/PAR/ATI/TNG/TRI/OAK/W/KEY/FAD");
 }
 
-TEST(State, LoadValuesAndLayout)
-{
+TEST(State, LoadValuesAndLayout) {
     loadViewerState();
     const ViewerState& s = viewerState;
     EXPECT_EQ(s.adapterKind, -1);
@@ -83,10 +77,8 @@ TEST(State, LoadValuesAndLayout)
     EXPECT_EQ(s.ticksPerSecond, 18);
     EXPECT_EQ(std::memcmp(s.herculesGraphicsCrtc, testdata::herculesGraphicsCrtc.data(), 12), 0);
     EXPECT_EQ(std::memcmp(s.herculesTextCrtc, testdata::herculesTextCrtc.data(), 12), 0);
-    for (uint8_t byte : s.fadePalette)
-        ASSERT_EQ(byte, 0);
-    for (uint8_t byte : s.rowTable.bytes)
-        ASSERT_EQ(byte, 0);
+    for (uint8_t byte : s.fadePalette) ASSERT_EQ(byte, 0);
+    for (uint8_t byte : s.rowTable.bytes) ASSERT_EQ(byte, 0);
     // Field widths, in the order of the image.
     EXPECT_EQ(offsetof(ViewerState, rowTable), 16u);
     EXPECT_EQ(offsetof(ViewerState, currentRow), 16u + 1920u);
@@ -95,8 +87,7 @@ TEST(State, LoadValuesAndLayout)
     EXPECT_EQ(sizeof(ViewerState) - offsetof(ViewerState, fadePalette), 768u);
 }
 
-TEST(Texts, RasterOffsetIsRewrittenAtStartUp)
-{
+TEST(Texts, RasterOffsetIsRewrittenAtStartUp) {
     // Whatever the file holds there, the raster is read from 2420h.
     auto machine = makeMachine("vga");
     auto file = picture::buildFile(makePicture(32, 8, 8, 2));

@@ -9,8 +9,7 @@ namespace {
 
 using namespace viewertest;
 
-std::vector<emu::TraceEntry> rowLoopTrace(const char* machineName, const picture::Picture& p, const char* tail)
-{
+std::vector<emu::TraceEntry> rowLoopTrace(const char* machineName, const picture::Picture& p, const char* tail) {
     auto machine = makeMachine(machineName);
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
@@ -26,8 +25,7 @@ struct MaskCase {
 
 class MapMask : public testing::TestWithParam<MaskCase> {};
 
-TEST_P(MapMask, SelectsEachPlaneThenAllFour)
-{
+TEST_P(MapMask, SelectsEachPlaneThenAllFour) {
     const MaskCase& c = GetParam();
     const auto writes = writesTo(rowLoopTrace("vga", makePicture(100, 3, c.bitsPerPixel, 2), " /W00"), 0x3C4, 0x3C5);
     std::vector<emu::TraceEntry> expected;
@@ -43,20 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Planes, MapMask,
                          testing::Values(MaskCase{4, {1, 2, 4, 8, 15}}, MaskCase{3, {1, 2, 4, 15}},
                                          MaskCase{2, {1, 2, 15}}, MaskCase{1, {}}));
 
-TEST(RowLoop, TouchesNoPortOnPlainRows)
-{
+TEST(RowLoop, TouchesNoPortOnPlainRows) {
     const auto trace = rowLoopTrace("vga", makePicture(300, 150, 8, 2), " /W00");
-    for (const auto& e : trace)
-        ASSERT_NE(e.kind, Kind::portWrite) << e;
+    for (const auto& e : trace) ASSERT_NE(e.kind, Kind::portWrite) << e;
 }
 
-TEST(CrossingRow, StoresAcrossTheBankEndInOrder)
-{
+TEST(CrossingRow, StoresAcrossTheBankEndInOrder) {
     // A raw row of 640 bytes at FF00h of bank 0 on the Paradise chip.
     auto machine = makeMachine("paradise");
     picture::Picture p = makePicture(640, 1, 8, 0);
-    for (int x = 0; x < 640; ++x)
-        p.pixels[std::size_t(x)] = uint8_t(x % 251 + 1);
+    for (int x = 0; x < 640; ++x) p.pixels[std::size_t(x)] = uint8_t(x % 251 + 1);
     prepareCall(*machine, picture::buildFile(p));
     viewerState.adapterKind = 95;
     viewerState.bankedRows = 0xFF;

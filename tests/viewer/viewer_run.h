@@ -30,10 +30,10 @@ struct Outcome {
 
 // Hooks a test adds to a run; every member is optional.
 struct RunHooks {
-    std::function<void(emu::Machine&)> beforeRun;              // after load, before run()
-    std::function<void(uint8_t step, emu::Machine&)> onStep;   // each post code
-    std::function<void(emu::Machine&)> onRetraceWait;          // first status read after colours changed
-    std::function<void(emu::Machine&)> afterRun;               // the machine after the exit
+    std::function<void(emu::Machine&)> beforeRun;             // after load, before run()
+    std::function<void(uint8_t step, emu::Machine&)> onStep;  // each post code
+    std::function<void(emu::Machine&)> onRetraceWait;         // first status read after colours changed
+    std::function<void(emu::Machine&)> afterRun;              // the machine after the exit
 };
 
 // A machine of this name, or nullptr when the emulator does not have it.

@@ -14,10 +14,7 @@ constexpr emu::Keystroke functionKey{0, 0x3B};  // F1
 constexpr emu::Keystroke cursorKey{0, 0x48};    // up arrow
 constexpr emu::Microseconds second = 1'000'000;
 
-std::vector<uint8_t> smallPicture()
-{
-    return picture::buildFile(makePicture(32, 8, 8, 2));
-}
+std::vector<uint8_t> smallPicture() { return picture::buildFile(makePicture(32, 8, 8, 2)); }
 
 struct WaitCase {
     const char* tail;
@@ -37,28 +34,25 @@ const WaitCase waitCases[] = {
     {" /W10 /KEY", {}, 2 * second, functionKey, 0, 36, 38, true},
     {" /W10", {}, 2 * second, emu::escapeKey, 0, 180, 181, true},
     {" /W5/KEY", {}, 1 * second, emu::escapeKey, 0, 90, 91, true},  // /KEY unseen: the scan resumed at K
-    {" /W05 /KEY", enterKey, {}, enterKey, 13, 1, 2, true},           // typed while the picture was drawn
+    {" /W05 /KEY", enterKey, {}, enterKey, 13, 1, 2, true},         // typed while the picture was drawn
     {"", enterKey, {}, enterKey, 13, 0, 1, false},
     {"", emu::escapeKey, {}, emu::escapeKey, 27, 0, 1, false},
     {"", functionKey, {}, functionKey, 0, 0, 1, false},
     {"", cursorKey, {}, cursorKey, 0, 0, 1, false},
-    {" /KEY", {}, 3 * second, enterKey, 13, 54, 56, false},          // /KEY alone: the key read ends it
+    {" /KEY", {}, 3 * second, enterKey, 13, 54, 56, false},  // /KEY alone: the key read ends it
 };
 
 class Waits : public testing::TestWithParam<WaitCase> {};
 
-TEST_P(Waits, EndAsTheKindOfWaitSays)
-{
+TEST_P(Waits, EndAsTheKindOfWaitSays) {
     const WaitCase& c = GetParam();
     auto machine = makeMachine("vga");
     RunHooks hooks;
     hooks.beforeRun = [&](emu::Machine& m) {
-        if (c.keyBeforeRun)
-            m.typeKey(*c.keyBeforeRun);
+        if (c.keyBeforeRun) m.typeKey(*c.keyBeforeRun);
     };
     hooks.onStep = [&](uint8_t step, emu::Machine& m) {
-        if (step == 8 && c.keyAfterWaitBegins)
-            m.typeKeyAt(m.now() + *c.keyAfterWaitBegins, c.key);
+        if (step == 8 && c.keyAfterWaitBegins) m.typeKeyAt(m.now() + *c.keyAfterWaitBegins, c.key);
     };
     const Outcome run = runFile(*machine, smallPicture(), c.tail, hooks);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -76,8 +70,7 @@ TEST_P(Waits, EndAsTheKindOfWaitSays)
 
 INSTANTIATE_TEST_SUITE_P(Tails, Waits, testing::ValuesIn(waitCases));
 
-TEST(TimedWait, NinetyNineSecondsAre1782Ticks)
-{
+TEST(TimedWait, NinetyNineSecondsAre1782Ticks) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, smallPicture(), " /W99");
     EXPECT_EQ(run.exitCode, 0);
@@ -85,8 +78,7 @@ TEST(TimedWait, NinetyNineSecondsAre1782Ticks)
     EXPECT_LE(run.ticksAfterWait - run.ticksAtWait, 1783u);
 }
 
-TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter)
-{
+TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter) {
     auto machine = makeMachine("vga");
     const pc::FarAddress previous{0x1234, 0x0056};
     int ticksSeen = 0, atWait = 0, afterWait = 0;
@@ -111,8 +103,7 @@ TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter)
     EXPECT_EQ(uint16_t(viewerState.ticksLeft), 0);
 }
 
-TEST(TimedWait, TheHandlerIsInPlaceOnlyWhileTheWaitRuns)
-{
+TEST(TimedWait, TheHandlerIsInPlaceOnlyWhileTheWaitRuns) {
     auto machine = makeMachine("vga");
     const pc::FarAddress ours = pc::FarAddress{emu::Machine::programTickHandler};
     std::vector<pc::FarAddress> seen;
@@ -124,8 +115,7 @@ TEST(TimedWait, TheHandlerIsInPlaceOnlyWhileTheWaitRuns)
         EXPECT_FALSE(seen[i].segment == ours.segment && seen[i].offset == ours.offset) << "at step " << i + 1;
 }
 
-TEST(TimedWait, ChangesTheVectorOnlyWithInterruptsDisabledAndSleepsBetweenTicks)
-{
+TEST(TimedWait, ChangesTheVectorOnlyWithInterruptsDisabledAndSleepsBetweenTicks) {
     auto machine = makeMachine("vga");
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
@@ -149,8 +139,7 @@ TEST(TimedWait, ChangesTheVectorOnlyWithInterruptsDisabledAndSleepsBetweenTicks)
     EXPECT_EQ(ticks, 18);
 }
 
-TEST(TickHandler, CountsDownAndTakesAWaitingKeyOnlyWithKeySwitch)
-{
+TEST(TickHandler, CountsDownAndTakesAWaitingKeyOnlyWithKeySwitch) {
     auto machine = makeMachine("vga");
     prepareCall(*machine, smallPicture());
     viewerState.ticksLeft = 5;

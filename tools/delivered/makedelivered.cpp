@@ -53,8 +53,9 @@ picture::Picture quantiseScene(const mkpicshow::RgbImage& scene) {
 
     std::vector<int> order(indexed.palette.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return luminance(indexed.palette[std::size_t(a)]) < luminance(indexed.palette[std::size_t(b)]); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return luminance(indexed.palette[std::size_t(a)]) < luminance(indexed.palette[std::size_t(b)]);
+    });
     std::vector<uint8_t> newIndex(indexed.palette.size());
     picture::Picture pic;
     pic.width = uint16_t(scene.width);
@@ -90,9 +91,12 @@ int main(int argc, char** argv) {
     std::string stubPath, ppmPath, outputPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--stub=", 0) == 0) stubPath = arg.substr(7);
-        else if (arg.rfind("--ppm=", 0) == 0) ppmPath = arg.substr(6);
-        else if (!arg.empty() && arg[0] != '-' && outputPath.empty()) outputPath = arg;
+        if (arg.rfind("--stub=", 0) == 0)
+            stubPath = arg.substr(7);
+        else if (arg.rfind("--ppm=", 0) == 0)
+            ppmPath = arg.substr(6);
+        else if (!arg.empty() && arg[0] != '-' && outputPath.empty())
+            outputPath = arg;
         else {
             std::cerr << "usage: makedelivered [--stub=FILE] [--ppm=FILE] OUTPUT\n";
             return 2;

@@ -46,7 +46,9 @@ constexpr std::array<SkyStop, 7> skyStops{{
 Colour sky(double x, double y) {
     Colour c = skyStops.front().c;
     for (std::size_t i = 1; i < skyStops.size(); ++i)
-        if (y >= skyStops[i - 1].y) c = mix(skyStops[i - 1].c, skyStops[i].c, clamp01((y - skyStops[i - 1].y) / (skyStops[i].y - skyStops[i - 1].y)));
+        if (y >= skyStops[i - 1].y)
+            c = mix(skyStops[i - 1].c, skyStops[i].c,
+                    clamp01((y - skyStops[i - 1].y) / (skyStops[i].y - skyStops[i - 1].y)));
     // The sun's halo warms the sky around it.
     const double d = std::hypot(x - sunX, (y - sunY) * 1.3);
     c = c + Colour{0.55, 0.30, 0.10} * std::exp(-d / 38.0);
@@ -83,9 +85,7 @@ Colour stars(unsigned x, unsigned y) {
     return Colour{0.95, 0.92, 1.0} * brightness;
 }
 
-double hillLine(double x) {
-    return horizon + 4.0 * std::sin(x / 31.0 + 0.6) + 2.5 * std::sin(x / 11.0 + 2.0) + 3.0;
-}
+double hillLine(double x) { return horizon + 4.0 * std::sin(x / 31.0 + 0.6) + 2.5 * std::sin(x / 11.0 + 2.0) + 3.0; }
 
 // Two rows of hills, the nearer one darker; none in front of the sun's top.
 Colour hills(double x, double y, Colour behind) {
@@ -115,8 +115,18 @@ struct Note {
 };
 
 constexpr std::array<Note, 12> melody{{
-    {38, 6, false}, {62, 4, true}, {78, 3, true}, {102, 5, false}, {126, 2, false}, {150, 4, true},
-    {166, 6, true}, {190, 7, false}, {214, 5, false}, {238, 3, true}, {254, 1, true}, {270, 2, false},
+    {38, 6, false},
+    {62, 4, true},
+    {78, 3, true},
+    {102, 5, false},
+    {126, 2, false},
+    {150, 4, true},
+    {166, 6, true},
+    {190, 7, false},
+    {214, 5, false},
+    {238, 3, true},
+    {254, 1, true},
+    {270, 2, false},
 }};
 
 double staffWave(double x) { return 2.5 * std::sin(x / 37.0); }

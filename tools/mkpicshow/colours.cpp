@@ -87,8 +87,8 @@ bool backgroundFirst(IndexedImage& image, Rgb background, std::size_t count, boo
 IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     if (auto exact = exactColours(image, 2)) {
-        const bool bw = std::all_of(exact->palette.begin(), exact->palette.end(),
-                                    [&](Rgb c) { return c == black || c == white; });
+        const bool bw =
+            std::all_of(exact->palette.begin(), exact->palette.end(), [&](Rgb c) { return c == black || c == white; });
         if (bw) {
             if (exact->palette.size() == 1) exact->palette.push_back(exact->palette[0] == black ? white : black);
             moveTo(*exact, black, 0);
@@ -154,22 +154,27 @@ Rgb dacShown(Rgb c) { return {widen6(c.r), widen6(c.g), widen6(c.b)}; }
 
 Rgb shownColour(Rgb c, Palette palette) {
     switch (palette) {
-    case Palette::vgaDac: return dacShown(c);
-    case Palette::ega64: return egaShown(c);
-    case Palette::mono: return c;
+        case Palette::vgaDac:
+            return dacShown(c);
+        case Palette::ega64:
+            return egaShown(c);
+        case Palette::mono:
+            return c;
     }
     return c;
 }
 
 Rgb nearestShown(Rgb c, Palette palette) {
     switch (palette) {
-    case Palette::vgaDac: return c;
-    case Palette::ega64: return egaShown(c);
-    case Palette::mono: {
-        // By brightness (ITU-R BT.601 weights).
-        const unsigned luma = 299u * c.r + 587u * c.g + 114u * c.b;
-        return luma >= 1000u * 128 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-    }
+        case Palette::vgaDac:
+            return c;
+        case Palette::ega64:
+            return egaShown(c);
+        case Palette::mono: {
+            // By brightness (ITU-R BT.601 weights).
+            const unsigned luma = 299u * c.r + 587u * c.g + 114u * c.b;
+            return luma >= 1000u * 128 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        }
     }
     return c;
 }

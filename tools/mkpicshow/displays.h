@@ -19,7 +19,7 @@ struct Mode {
     int minBits, maxBits;      // picture depths that get this mode
     unsigned width, height;
     Palette palette;
-    std::string_view name;     // for messages
+    std::string_view name;  // for messages
 };
 
 // The mode that `adapter` uses for a picture of `bits`; std::nullopt when

@@ -46,8 +46,10 @@ RgbImage fromMagick(Magick::Image& image) {
 // library's PNG reader gives up on a size beyond its limits without saying
 // why, so the size is checked here before the library sees the file.
 std::optional<std::pair<uint64_t, uint64_t>> pngHeaderSize(std::span<const uint8_t> bytes) {
-    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) return std::nullopt;
+    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()))
+        return std::nullopt;
     auto be32 = [&](std::size_t at) {
         return uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
     };
@@ -76,7 +78,8 @@ namespace {
 
 // Any format ImageMagick reads: the header first, so that the size is
 // checked before the pixels take memory.
-std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path,
+                                            std::string& error) {
     try {
         // The bytes, not the name, go to the library, so that no name is
         // taken for one of its special sources; formats without a signature
@@ -106,10 +109,12 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
             if (warning.find("limit") != std::string::npos)
                 return error = path + ": more than the image library's resource limits allow (" + warning + ")",
                        std::nullopt;
-            return error = path + (warning.empty() ? " holds no pixels" : ": not a picture that can be read (" + warning + ")"),
+            return error = path + (warning.empty() ? " holds no pixels"
+                                                   : ": not a picture that can be read (" + warning + ")"),
                    std::nullopt;
         }
-        if (auto beyond = beyondImageLimits(image.columns(), image.rows())) return error = path + ": " + *beyond, std::nullopt;
+        if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
+            return error = path + ": " + *beyond, std::nullopt;
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
         return fromMagick(image);
@@ -138,7 +143,8 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         std::string why;
         auto parsed = picture::parseFile(bytes, why);
-        if (!parsed) return error = path + ": not a self-displaying picture that can be read (" + why + ")", std::nullopt;
+        if (!parsed)
+            return error = path + ": not a self-displaying picture that can be read (" + why + ")", std::nullopt;
         source.image = fromPictureFile(parsed->picture);
         source.pictureRaster.assign(bytes.begin() + long(picture::headerBytes + picture::rasterStart), bytes.end());
         source.pictureFile = std::move(parsed);
@@ -148,7 +154,8 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         std::string why;
         auto pcx = parsePcx(bytes, why);
         if (!pcx) return error = path + ": " + why, std::nullopt;
-        if (auto beyond = beyondImageLimits(pcx->width, pcx->height)) return error = path + ": " + *beyond, std::nullopt;
+        if (auto beyond = beyondImageLimits(pcx->width, pcx->height))
+            return error = path + ": " + *beyond, std::nullopt;
         auto image = decodePcx(*pcx, why);
         if (!image) return error = path + ": " + why, std::nullopt;
         source.image = std::move(*image);
@@ -156,7 +163,8 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         return source;
     }
     if (auto size = pngHeaderSize(bytes))
-        if (auto beyond = beyondImageLimits(size->first, size->second)) return error = path + ": " + *beyond, std::nullopt;
+        if (auto beyond = beyondImageLimits(size->first, size->second))
+            return error = path + ": " + *beyond, std::nullopt;
     auto image = throughImageLibrary(bytes, path, error);
     if (!image) return std::nullopt;
     source.image = std::move(*image);

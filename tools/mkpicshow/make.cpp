@@ -8,8 +8,9 @@ namespace mkpicshow {
 namespace {
 
 bool onlyBlackAndWhite(const std::vector<Rgb>& colours) {
-    return std::all_of(colours.begin(), colours.end(),
-                       [](Rgb c) { return c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255}; });
+    return std::all_of(colours.begin(), colours.end(), [](Rgb c) {
+        return c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255};
+    });
 }
 
 int planesFor(std::size_t colours) {
@@ -50,7 +51,8 @@ Made carryOver(const PcxFile& pcx, std::vector<uint8_t> raster) {
     const auto rows = picture::walkCodedRows(raster, pcx.bytesPerLine, 1, pcx.height);
     pic.pixels.reserve(std::size_t(pcx.width) * pcx.height);
     for (unsigned y = 0; y < pcx.height; ++y)
-        for (unsigned x = 0; x < pcx.width; ++x) pic.pixels.push_back(rows.decoded[std::size_t(y) * pcx.bytesPerLine + x]);
+        for (unsigned x = 0; x < pcx.width; ++x)
+            pic.pixels.push_back(rows.decoded[std::size_t(y) * pcx.bytesPerLine + x]);
     if (pcx.bytesPerLine > pcx.width) {
         made.shownWidth = pcx.bytesPerLine;
         made.shownPixels = rows.decoded;
@@ -151,8 +153,8 @@ std::optional<Plan> planFor(const Source& source, const Options& options, const 
     // A picture file keeps its depth where the adapter aimed at takes it; 0: not one.
     const int ownBits = source.pictureFile ? source.pictureFile->picture.bitsPerPixel : 0;
     const bool keepOwnBits = ownBits && (options.adapter.empty() || modeFor(options.adapter, ownBits));
-    plan.bits = options.bits.value_or(keepOwnBits ? ownBits
-                                                  : defaultBits(colours, options.adapter, carryOverPcx, options.background));
+    plan.bits = options.bits.value_or(
+        keepOwnBits ? ownBits : defaultBits(colours, options.adapter, carryOverPcx, options.background));
     const std::string adapter = adapterAimedAt(options, {image.width, image.height}, plan.bits);
     plan.fittedByDefault = adapter != options.adapter;
     // Fitted by default: 256 colours, unless --bits says otherwise.
@@ -245,9 +247,12 @@ RgbImage shownImage(const Made& made) {
     RgbImage out{padded ? made.shownWidth : pic.width, pic.height, {}};
     out.rgb.reserve(pixels.size() * 3);
     for (uint8_t p : pixels) {
-        Rgb c{pic.palette[3 * std::size_t(p)], pic.palette[3 * std::size_t(p) + 1], pic.palette[3 * std::size_t(p) + 2]};
-        if (pic.bitsPerPixel == 1) c = p ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-        else c = shownColour(c, made.palette);
+        Rgb c{pic.palette[3 * std::size_t(p)], pic.palette[3 * std::size_t(p) + 1],
+              pic.palette[3 * std::size_t(p) + 2]};
+        if (pic.bitsPerPixel == 1)
+            c = p ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        else
+            c = shownColour(c, made.palette);
         out.rgb.insert(out.rgb.end(), {c.r, c.g, c.b});
     }
     return out;

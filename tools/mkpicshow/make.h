@@ -16,17 +16,17 @@ struct Made {
     std::vector<uint8_t> raster;  // the rows as the file stores them
     std::vector<std::size_t> rowLengths;
     Palette palette = Palette::vgaDac;  // which display's colours were fitted
-    std::string modeName;         // the mode aimed at, if any
-    bool fittedByDefault = false; // no --for, and the picture fitted no mode
+    std::string modeName;               // the mode aimed at, if any
+    bool fittedByDefault = false;       // no --for, and the picture fitted no mode
     // Where the source picture lies in the stored one, which is padded with
     // the background to the mode's screen.
     unsigned placedX = 0, placedY = 0, placedWidth = 0, placedHeight = 0;
-    bool carriedOver = false;     // an 8-bit PCX's or a picture file's rows taken as they were
+    bool carriedOver = false;  // an 8-bit PCX's or a picture file's rows taken as they were
     // Rows longer than the width (a PCX's padding) are shown whole: every
     // decoded byte of a row, `shownWidth` of them.
     unsigned shownWidth = 0;
     std::vector<uint8_t> shownPixels;
-    bool reduced = false;         // colours had to be reduced
+    bool reduced = false;  // colours had to be reduced
 };
 
 // std::nullopt and a one-line reason when no valid picture can be made.

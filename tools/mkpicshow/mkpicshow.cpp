@@ -56,14 +56,16 @@ void tell(const Options& options, const Made& made, std::size_t fileBytes) {
     }
     const bool placed = made.placedWidth != pic.width || made.placedHeight != pic.height;
     out << (options.output == "-" ? "standard output" : options.output) << ": " << pic.width << "x" << pic.height
-              << ", " << pic.bitsPerPixel << " bit" << (pic.bitsPerPixel == 1 ? "" : "s")
-              << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName);
+        << ", " << pic.bitsPerPixel << " bit" << (pic.bitsPerPixel == 1 ? "" : "s")
+        << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName);
     if (placed)
         out << ", the picture " << made.placedWidth << "x" << made.placedHeight << " at " << made.placedX << ","
-                  << made.placedY;
-    out << (made.carriedOver ? ", rows carried over" : made.reduced ? ", colours reduced" : ", colours kept")
-              << "; raster " << made.raster.size() << " bytes, rows of " << shortest << " to " << longest
-              << " bytes; file " << fileBytes << " bytes\n";
+            << made.placedY;
+    out << (made.carriedOver ? ", rows carried over"
+            : made.reduced   ? ", colours reduced"
+                             : ", colours kept")
+        << "; raster " << made.raster.size() << " bytes, rows of " << shortest << " to " << longest << " bytes; file "
+        << fileBytes << " bytes\n";
 }
 
 int run(const Options& options) {

@@ -58,9 +58,10 @@ struct Choice {
     const char* name;
     int value;
 };
-constexpr Choice resizeChoices[] = {{"shrink", int(Resize::shrink)}, {"fit", int(Resize::fit)}, {"none", int(Resize::none)}};
-constexpr Choice placeChoices[] = {{"centre", int(Place::centre)}, {"center", int(Place::centre)},
-                                   {"top-left", int(Place::topLeft)}};
+constexpr Choice resizeChoices[] = {
+    {"shrink", int(Resize::shrink)}, {"fit", int(Resize::fit)}, {"none", int(Resize::none)}};
+constexpr Choice placeChoices[] = {
+    {"centre", int(Place::centre)}, {"center", int(Place::centre)}, {"top-left", int(Place::topLeft)}};
 constexpr Choice targetChoices[] = {{"dos", int(Target::dos)}, {"linux", int(Target::linux)}};
 
 template <std::size_t N>
@@ -100,7 +101,9 @@ std::optional<Rgb> parseColour(const std::string& text) {
     MagickCore::PixelPacket c{};
     if (!MagickCore::QueryColorCompliance(text.c_str(), MagickCore::AllCompliance, &c, exception.get()))
         return std::nullopt;
-    auto level = [](MagickCore::Quantum q) { return uint8_t(std::lround(Magick::Color::scaleQuantumToDouble(q) * 255.0)); };
+    auto level = [](MagickCore::Quantum q) {
+        return uint8_t(std::lround(Magick::Color::scaleQuantumToDouble(q) * 255.0));
+    };
     return Rgb{level(c.red), level(c.green), level(c.blue)};
 }
 
@@ -122,51 +125,78 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         const std::string value = optarg ? optarg : "";
         const std::string name = spelled(argv.data(), optind - 1);
         switch (code) {
-        case 'h': o.help = true; break;
-        case optVersion: o.version = true; break;
-        case 'v': o.verbose = true; break;
-        case optDither: o.dither = Dither::on; break;
-        case optNoDither: o.dither = Dither::off; break;
-        case optPreviewPixels: o.previewPixels = true; break;
-        case optStub: o.stub = value; break;
-        case optPicshow: o.picshow = value; break;
-        case optDump: o.dump = value; break;
-        case optBits:
-            if (value != "1" && value != "2" && value != "3" && value != "4" && value != "8")
-                return fault("--bits takes 1, 2, 3, 4 or 8, not \"" + value + "\"");
-            o.bits = std::stoi(value);
-            break;
-        case optFor:
-            if (!knownAdapter(value)) return fault("--for takes " + adapterNames() + ", not \"" + value + "\"");
-            o.adapter = value;
-            break;
-        case optResize:
-            if (auto v = choose(resizeChoices, value)) o.resize = Resize(*v);
-            else return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
-            break;
-        case optPlace:
-            if (auto v = choose(placeChoices, value)) o.place = Place(*v);
-            else return fault("--place takes centre or top-left, not \"" + value + "\"");
-            break;
-        case optTarget:
-            if (auto v = choose(targetChoices, value)) o.target = Target(*v);
-            else return fault("--target takes dos or linux, not \"" + value + "\"");
-            break;
-        case optBackground:
-            if (auto c = parseColour(value)) o.background = *c;
-            else return fault("--background takes a colour name or #RRGGBB, not \"" + value + "\"");
-            break;
-        case optPreview: {
-            const auto colon = value.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
-                return fault("--preview takes MACHINE:PNG, not \"" + value + "\"");
-            o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
-            break;
-        }
-        case ':': return fault("option " + name + " needs a value");
-        default:
-            if (optopt && optopt < 256) return fault(std::string("unknown option -") + char(optopt));
-            return fault("unknown option " + name);
+            case 'h':
+                o.help = true;
+                break;
+            case optVersion:
+                o.version = true;
+                break;
+            case 'v':
+                o.verbose = true;
+                break;
+            case optDither:
+                o.dither = Dither::on;
+                break;
+            case optNoDither:
+                o.dither = Dither::off;
+                break;
+            case optPreviewPixels:
+                o.previewPixels = true;
+                break;
+            case optStub:
+                o.stub = value;
+                break;
+            case optPicshow:
+                o.picshow = value;
+                break;
+            case optDump:
+                o.dump = value;
+                break;
+            case optBits:
+                if (value != "1" && value != "2" && value != "3" && value != "4" && value != "8")
+                    return fault("--bits takes 1, 2, 3, 4 or 8, not \"" + value + "\"");
+                o.bits = std::stoi(value);
+                break;
+            case optFor:
+                if (!knownAdapter(value)) return fault("--for takes " + adapterNames() + ", not \"" + value + "\"");
+                o.adapter = value;
+                break;
+            case optResize:
+                if (auto v = choose(resizeChoices, value))
+                    o.resize = Resize(*v);
+                else
+                    return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
+                break;
+            case optPlace:
+                if (auto v = choose(placeChoices, value))
+                    o.place = Place(*v);
+                else
+                    return fault("--place takes centre or top-left, not \"" + value + "\"");
+                break;
+            case optTarget:
+                if (auto v = choose(targetChoices, value))
+                    o.target = Target(*v);
+                else
+                    return fault("--target takes dos or linux, not \"" + value + "\"");
+                break;
+            case optBackground:
+                if (auto c = parseColour(value))
+                    o.background = *c;
+                else
+                    return fault("--background takes a colour name or #RRGGBB, not \"" + value + "\"");
+                break;
+            case optPreview: {
+                const auto colon = value.find(':');
+                if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
+                    return fault("--preview takes MACHINE:PNG, not \"" + value + "\"");
+                o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
+                break;
+            }
+            case ':':
+                return fault("option " + name + " needs a value");
+            default:
+                if (optopt && optopt < 256) return fault(std::string("unknown option -") + char(optopt));
+                return fault("unknown option " + name);
         }
     }
     if (o.help || o.version) return o;

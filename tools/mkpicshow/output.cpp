@@ -37,13 +37,13 @@ std::string reason(int error) { return std::strerror(error); }
 // leads. Only regular files (or nothing yet) are written; lstat and stat
 // never wait, as opening a FIFO would.
 std::string resolvedTarget(const std::string& path) {
-    struct stat link{};
+    struct stat link {};
     if (lstat(path.c_str(), &link) != 0) {
         if (errno == ENOENT) return path;
         cannotWrite(path, errno);
     }
     if (S_ISREG(link.st_mode)) return path;
-    struct stat target{};
+    struct stat target {};
     if (S_ISLNK(link.st_mode)) {
         if (stat(path.c_str(), &target) != 0) {
             if (errno == ENOENT) throw std::runtime_error("cannot write " + path + ": a symbolic link to nothing");
@@ -69,7 +69,7 @@ std::string resolvedTarget(const std::string& path) {
 mode_t modeFor(const std::string& target, bool executable) {
     const mode_t mask = umask(0);
     umask(mask);
-    struct stat old{};
+    struct stat old {};
     mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask;
     if (executable) mode |= (mode & 0444) >> 2;  // x wherever r
     return mode;
@@ -207,8 +207,9 @@ std::optional<std::string> dosNameProblem(const std::string& path) {
     });
     if (!base.empty() && base.size() <= 8 && extension.size() <= 3 && extension.find('.') == std::string::npos && plain)
         return std::nullopt;
-    return name + " is not a DOS file name (up to 8 letters, digits or !#$%&'()-@^_`{}~, a dot and up to 3); "
-                  "rename it before copying it to DOS";
+    return name +
+           " is not a DOS file name (up to 8 letters, digits or !#$%&'()-@^_`{}~, a dot and up to 3); "
+           "rename it before copying it to DOS";
 }
 
 }  // namespace mkpicshow

@@ -56,8 +56,9 @@ std::optional<PcxFile> parsePcx(std::span<const uint8_t> bytes, std::string& err
                        (pcx.bitsPerPixel == 1 && pcx.planes >= 1 && pcx.planes <= 4) ||
                        ((pcx.bitsPerPixel == 2 || pcx.bitsPerPixel == 4) && pcx.planes == 1);
     if (!known)
-        return error = "a PCX file of " + std::to_string(pcx.planes) + " planes of " + std::to_string(pcx.bitsPerPixel) +
-                       " bits, which this reader does not know", std::nullopt;
+        return error = "a PCX file of " + std::to_string(pcx.planes) + " planes of " +
+                       std::to_string(pcx.bitsPerPixel) + " bits, which this reader does not know",
+               std::nullopt;
     if (pcx.bytesPerLine * 8 < pcx.width * unsigned(pcx.bitsPerPixel))
         return error = "PCX bytes per line too few for its width", std::nullopt;
     std::size_t end = bytes.size();
@@ -68,7 +69,8 @@ std::optional<PcxFile> parsePcx(std::span<const uint8_t> bytes, std::string& err
         pcx.palette = palette;
         end -= 769;
     }
-    if (pcx.bitsPerPixel == 8 && pcx.planes == 1 && !pcx.palette) return error = "PCX file without its 256-colour palette", std::nullopt;
+    if (pcx.bitsPerPixel == 8 && pcx.planes == 1 && !pcx.palette)
+        return error = "PCX file without its 256-colour palette", std::nullopt;
     // A coded byte pair holds at most 63 bytes, a raw byte one: a header
     // that claims more than the data can hold is refused before anything is
     // allocated for it.
@@ -101,7 +103,8 @@ std::optional<RgbImage> decodePcx(const PcxFile& pcx, std::string& error) {
                 for (int p = 0; p < pcx.planes; ++p)
                     if (line[std::size_t(p) * pcx.bytesPerLine + x / 8] & (0x80 >> (x % 8))) index |= 1u << p;
                 // One-plane monochrome pictures are black and white.
-                c = pcx.planes == 1 ? (index ? Rgb{255, 255, 255} : Rgb{0, 0, 0}) : paletteColour(pcx.headerPalette, index);
+                c = pcx.planes == 1 ? (index ? Rgb{255, 255, 255} : Rgb{0, 0, 0})
+                                    : paletteColour(pcx.headerPalette, index);
             } else {
                 const unsigned perByte = 8 / unsigned(pcx.bitsPerPixel);
                 const unsigned shift = 8 - unsigned(pcx.bitsPerPixel) * (x % perByte + 1);

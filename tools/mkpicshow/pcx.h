@@ -18,13 +18,13 @@ namespace mkpicshow {
 struct PcxFile {
     unsigned width = 0;
     unsigned height = 0;
-    int bitsPerPixel = 0;       // per plane: 1, 2, 4 or 8
-    int planes = 0;             // 1 to 4
-    unsigned bytesPerLine = 0;  // per plane
-    bool coded = true;          // encoding byte 1
-    std::array<uint8_t, 48> headerPalette{};  // 16 colours
+    int bitsPerPixel = 0;                             // per plane: 1, 2, 4 or 8
+    int planes = 0;                                   // 1 to 4
+    unsigned bytesPerLine = 0;                        // per plane
+    bool coded = true;                                // encoding byte 1
+    std::array<uint8_t, 48> headerPalette{};          // 16 colours
     std::optional<std::array<uint8_t, 768>> palette;  // the 256-colour palette, when present
-    std::vector<uint8_t> data;  // the scan lines as stored
+    std::vector<uint8_t> data;                        // the scan lines as stored
 };
 
 bool looksLikePcx(std::span<const uint8_t> bytes);

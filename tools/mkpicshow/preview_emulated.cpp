@@ -30,7 +30,8 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     if (!pc) {
         std::string names = "svga";
         for (const std::string& name : emu::Machine::names()) names += " " + name;
-        return error = "no emulated machine \"" + std::string(machine) + "\" (the machines: " + names + ")", std::nullopt;
+        return error = "no emulated machine \"" + std::string(machine) + "\" (the machines: " + names + ")",
+               std::nullopt;
     }
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");
@@ -39,8 +40,8 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     if (!frame.graphics || frame.width <= 0 || frame.height <= 0) {
         std::string printed = pc->printed();
         while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
-        return error = "the " + std::string(machine) + " machine ended in text mode (exit code " + std::to_string(code) +
-                       (printed.empty() ? "" : ": " + printed) + ")",
+        return error = "the " + std::string(machine) + " machine ended in text mode (exit code " +
+                       std::to_string(code) + (printed.empty() ? "" : ": " + printed) + ")",
                std::nullopt;
     }
     RgbImage out{unsigned(frame.width), unsigned(frame.height), {}};

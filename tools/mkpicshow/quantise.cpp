@@ -9,9 +9,15 @@
 namespace mkpicshow {
 namespace {
 
-struct AttrFree { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
-struct ImageFree { void operator()(liq_image* p) const { liq_image_destroy(p); } };
-struct ResultFree { void operator()(liq_result* p) const { liq_result_destroy(p); } };
+struct AttrFree {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct ImageFree {
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct ResultFree {
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
 
 void check(liq_error error, const char* what) {
     if (error != LIQ_OK) throw std::runtime_error(std::string("colour reduction failed: ") + what);
@@ -62,7 +68,8 @@ std::vector<Rgb> distinctColours(const RgbImage& image, std::size_t limit) {
     std::vector<Rgb> colours;
     std::unordered_set<uint32_t> seen;
     for (std::size_t i = 0, n = std::size_t(image.width) * image.height; i < n; ++i) {
-        const uint32_t key = uint32_t(image.rgb[3 * i]) << 16 | uint32_t(image.rgb[3 * i + 1]) << 8 | image.rgb[3 * i + 2];
+        const uint32_t key =
+            uint32_t(image.rgb[3 * i]) << 16 | uint32_t(image.rgb[3 * i + 1]) << 8 | image.rgb[3 * i + 2];
         if (!seen.insert(key).second) continue;
         if (seen.size() > limit) return {};
         colours.push_back({image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2]});

@@ -32,11 +32,11 @@ struct IndexedImage {
 };
 
 struct QuantiseOptions {
-    int maxColours = 256;       // 2 to 256
-    float dither = 1.0f;        // 0 = nearest colour, 1 = full error diffusion
-    int droppedBits = 0;        // low bits of each component the display ignores
-    std::vector<Rgb> fixed;     // colours that must be in the palette
-    bool onlyFixed = false;     // the palette is exactly `fixed`
+    int maxColours = 256;    // 2 to 256
+    float dither = 1.0f;     // 0 = nearest colour, 1 = full error diffusion
+    int droppedBits = 0;     // low bits of each component the display ignores
+    std::vector<Rgb> fixed;  // colours that must be in the palette
+    bool onlyFixed = false;  // the palette is exactly `fixed`
 };
 
 // Throws std::runtime_error with libimagequant's reason when it fails.

@@ -51,9 +51,10 @@ std::string usageText(const std::string& defaultStub, const std::string& default
         "                      the host picshow only):\n"
         "                      " +
         defaultStub + "\n";
-    text += "  --picshow=FILE      the host picshow for --target=linux; default:\n"
-            "                      " +
-            defaultPicshow + "\n";
+    text +=
+        "  --picshow=FILE      the host picshow for --target=linux; default:\n"
+        "                      " +
+        defaultPicshow + "\n";
     text +=
         "  --dump=FILE         also write the picture as the display shows it (PPM)\n"
         "  --preview=MACHINE:PNG\n"

@@ -68,21 +68,22 @@ int main(int argc, char** argv) {
     file[1] = 'Z';
     putWord(file, 0x02, uint32_t(size % 512));
     putWord(file, 0x04, uint32_t(size / 512 + (size % 512 ? 1 : 0)));
-    putWord(file, 0x06, 0);                   // no relocations
-    putWord(file, 0x08, headerBytes / 16);    // header paragraphs
-    putWord(file, 0x0A, extraParagraphs);     // zeroed data and stack
+    putWord(file, 0x06, 0);                 // no relocations
+    putWord(file, 0x08, headerBytes / 16);  // header paragraphs
+    putWord(file, 0x0A, extraParagraphs);   // zeroed data and stack
     putWord(file, 0x0C, extraParagraphs);
-    putWord(file, 0x0E, 0);                   // SS relative to the image
-    putWord(file, 0x10, stackTop & 0xFFFF);   // SP
-    putWord(file, 0x14, 0);                   // IP
-    putWord(file, 0x16, 0);                   // CS relative to the image
-    putWord(file, 0x18, 0x1C);                // relocation table (empty)
+    putWord(file, 0x0E, 0);                  // SS relative to the image
+    putWord(file, 0x10, stackTop & 0xFFFF);  // SP
+    putWord(file, 0x14, 0);                  // IP
+    putWord(file, 0x16, 0);                  // CS relative to the image
+    putWord(file, 0x18, 0x1C);               // relocation table (empty)
     std::ofstream out(argv[3], std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     if (!out) {
         std::cerr << "mzwrap: cannot write " << argv[3] << "\n";
         return 1;
     }
-    std::cout << argv[3] << ": image " << image.size() << " bytes, " << stackTop << " bytes of memory with data and stack\n";
+    std::cout << argv[3] << ": image " << image.size() << " bytes, " << stackTop
+              << " bytes of memory with data and stack\n";
     return 0;
 }

@@ -24,9 +24,9 @@ struct Picture {
     std::array<uint8_t, 768> palette{};
     std::vector<uint8_t> pixels;  // width * height colour numbers, top row first
 
-    int16_t lineBytes() const;      // bytesPerLine as stored in the descriptor
-    std::size_t planeBytes() const; // decoded bytes of one plane of one row
-    int planes() const;             // plane rows per picture row
+    int16_t lineBytes() const;       // bytesPerLine as stored in the descriptor
+    std::size_t planeBytes() const;  // decoded bytes of one plane of one row
+    int planes() const;              // plane rows per picture row
     uint8_t pixel(unsigned x, unsigned y) const { return pixels[std::size_t(y) * width + x]; }
 };
 

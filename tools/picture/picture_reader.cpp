@@ -65,8 +65,7 @@ std::optional<std::string> claimBeyondData(const Picture& pic, std::size_t raste
         return claim + ", which takes at least " + std::to_string(least) + " raster bytes; the file holds " +
                std::to_string(rasterBytes);
     const uint64_t widest = pic.bitsPerPixel > 4 ? planeBytes : planeBytes * 8;
-    if (pic.width > widest)
-        return claim + ", wider than its rows of " + std::to_string(planeBytes) + " bytes hold";
+    if (pic.width > widest) return claim + ", wider than its rows of " + std::to_string(planeBytes) + " bytes hold";
     return std::nullopt;
 }
 
@@ -101,7 +100,8 @@ std::optional<std::string> rowLimitProblem(std::span<const std::size_t> rowLengt
 }
 
 std::optional<ParsedFile> parseFile(std::span<const uint8_t> file, std::string& error) {
-    if (file.size() < headerBytes + rasterStart) return error = "shorter than the layout up to the raster", std::nullopt;
+    if (file.size() < headerBytes + rasterStart)
+        return error = "shorter than the layout up to the raster", std::nullopt;
     if (file[0] != 'M' || file[1] != 'Z') return error = "no MZ signature", std::nullopt;
     ParsedFile out;
     out.fileSize = file.size();
@@ -118,8 +118,10 @@ std::optional<ParsedFile> parseFile(std::span<const uint8_t> file, std::string& 
     if (pic.width == 0 || pic.height == 0) return error = "a picture of no pixels", std::nullopt;
     if (pic.bitsPerPixel < 1 || (pic.bitsPerPixel > 4 && pic.bitsPerPixel != 8))
         return error = "bits per pixel of " + std::to_string(pic.bitsPerPixel), std::nullopt;
-    if (pic.bitsPerPixel != 1 && pic.bitsPerPixel <= 4) pic.bytesPerLine = 0;
-    else if (pic.bytesPerLine <= 0) return error = "no bytes per line", std::nullopt;
+    if (pic.bitsPerPixel != 1 && pic.bitsPerPixel <= 4)
+        pic.bytesPerLine = 0;
+    else if (pic.bytesPerLine <= 0)
+        return error = "no bytes per line", std::nullopt;
 
     const auto raster = image.subspan(rasterStart);
     const std::size_t planeBytes = pic.planeBytes();

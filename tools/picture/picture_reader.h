@@ -22,7 +22,7 @@ struct CodedRows {
     std::size_t end = 0;              // raster offset after the last row
     std::vector<uint8_t> decoded;     // rows * planes * planeBytes bytes
     std::size_t longestRun = 0;
-    std::string fault;                // empty when every row follows the layout
+    std::string fault;  // empty when every row follows the layout
 };
 
 // Walks `rows` picture rows of `planes` coded plane rows of `planeBytes`
@@ -34,10 +34,10 @@ CodedRows walkCodedRows(std::span<const uint8_t> raster, std::size_t planeBytes,
 std::optional<std::string> rowLimitProblem(std::span<const std::size_t> rowLengths);
 
 struct ParsedFile {
-    Picture picture;                 // pixels decoded from the raster
+    Picture picture;  // pixels decoded from the raster
     std::size_t fileSize = 0;
-    uint16_t lastPageBytes = 0;      // executable header, offset 02h
-    uint16_t pages = 0;              // executable header, offset 04h
+    uint16_t lastPageBytes = 0;           // executable header, offset 02h
+    uint16_t pages = 0;                   // executable header, offset 04h
     std::vector<std::size_t> rowLengths;  // stored bytes of each row
     std::size_t longestRun = 0;
 };

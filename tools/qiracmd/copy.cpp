@@ -30,9 +30,7 @@ struct TemporaryFile {
     }
 };
 
-bool endsAsDirectory(const std::string& text) {
-    return !text.empty() && (text.back() == '\\' || text.back() == ':');
-}
+bool endsAsDirectory(const std::string& text) { return !text.empty() && (text.back() == '\\' || text.back() == ':'); }
 
 // DOS's words for a failed write.
 std::string writeFailure(int error) {

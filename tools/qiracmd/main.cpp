@@ -77,10 +77,16 @@ int main(int argc, char** argv) {
     using qiracmd::Invocation;
     const Invocation invocation = qiracmd::parseArguments(argc, argv);
     switch (invocation.action) {
-    case Invocation::Action::help: std::fputs(qiracmd::usageText().c_str(), stdout); return 0;
-    case Invocation::Action::version: host::printVersion(programName); return 0;
-    case Invocation::Action::usageError: return host::usageError(programName, invocation.message, qiracmd::statusUsage);
-    case Invocation::Action::run: break;
+        case Invocation::Action::help:
+            std::fputs(qiracmd::usageText().c_str(), stdout);
+            return 0;
+        case Invocation::Action::version:
+            host::printVersion(programName);
+            return 0;
+        case Invocation::Action::usageError:
+            return host::usageError(programName, invocation.message, qiracmd::statusUsage);
+        case Invocation::Action::run:
+            break;
     }
     // A file-size limit then reads as a failed write, reported like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);

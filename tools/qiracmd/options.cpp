@@ -46,7 +46,8 @@ Invocation parseArguments(int argc, char** argv) {
         return usageError("unrecognized option '" + word + "'");
     }
     if (optind >= argc) return usageError("missing /c and the command to run");
-    if (!isCommandSwitch(argv[optind])) return usageError("expected /c before the command, not '" + std::string(argv[optind]) + "'");
+    if (!isCommandSwitch(argv[optind]))
+        return usageError("expected /c before the command, not '" + std::string(argv[optind]) + "'");
     Invocation invocation;
     for (int i = optind + 1; i < argc; ++i) invocation.command += (i > optind + 1 ? " " : "") + std::string(argv[i]);
     return invocation;

@@ -176,22 +176,24 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
             break;
         }
         if (std::uintmax_t(got) > entry.size - written) {
-            fault = "damaged archive: " + entry.name + " holds more than its declared " +
-                    std::to_string(entry.size) + " bytes";
+            fault = "damaged archive: " + entry.name + " holds more than its declared " + std::to_string(entry.size) +
+                    " bytes";
             break;
         }
         for (la_ssize_t done = 0; !fault && done < got;) {
             const ssize_t put = ::write(file.fd, block.data() + done, std::size_t(got - done));
             if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) fault = writeFault(put < 0 ? errno : ENOSPC, entry);
-            else done += put;
+            if (put <= 0)
+                fault = writeFault(put < 0 ? errno : ENOSPC, entry);
+            else
+                done += put;
         }
         written += std::uintmax_t(got);
     }
     if (file.close() != 0 && !fault) fault = writeFault(errno, entry);
     if (!fault && written != entry.size)
-        fault = "damaged archive: " + entry.name + " holds less than its declared " + std::to_string(entry.size) +
-                " bytes";
+        fault =
+            "damaged archive: " + entry.name + " holds less than its declared " + std::to_string(entry.size) + " bytes";
     return fault;
 }
 
@@ -282,7 +284,7 @@ std::optional<std::string> unpackModule(const fs::path& module, const fs::path& 
     const auto count = endRecordEntries(module);
     if (!count)
         return isBareDosProgram(module) ? "not a module: no archive behind the DOS program"
-                                         : "damaged archive: cut short";
+                                        : "damaged archive: cut short";
     if (*count == 0) return "damaged archive: no entries";
     std::vector<Entry> entries;
     if (auto fault = readDirectory(module, destination, entries)) return fault;

@@ -21,7 +21,7 @@ namespace pc {
 struct Registers {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
     uint16_t ds = 0, es = 0;
-    uint16_t flags = 0;          // after the call: bit 0 carry, bit 6 zero
+    uint16_t flags = 0;  // after the call: bit 0 carry, bit 6 zero
     void* data = nullptr;
 };
 

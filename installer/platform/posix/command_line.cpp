@@ -68,15 +68,15 @@ std::optional<int> parseCommandLine(int argc, char** argv) {
         const int c = getopt_long(argc, argv, "+h", options, nullptr);
         if (c == -1) break;
         switch (c) {
-        case 'h':
-            std::fputs(usage, stdout);
-            return 0;
-        case 'V':
-            host::printVersion(programName);
-            return 0;
-        default:
-            return host::usageError(programName, complaint(previous < argc ? argv[previous] : "", char(optopt)),
-                                    usageStatus);
+            case 'h':
+                std::fputs(usage, stdout);
+                return 0;
+            case 'V':
+                host::printVersion(programName);
+                return 0;
+            default:
+                return host::usageError(programName, complaint(previous < argc ? argv[previous] : "", char(optopt)),
+                                        usageStatus);
         }
     }
     if (optind < argc)

@@ -14,8 +14,8 @@ constexpr std::string_view directoryPrefix = "QIRA_DIR_";
 constexpr std::string_view currentDriveName = "QIRA_CURRENT_DRIVE";
 
 bool isLetterVariable(std::string_view entry, std::string_view prefix) {
-    return entry.starts_with(prefix) && entry.size() > prefix.size() + 1 &&
-           entry[prefix.size()] >= 'A' && entry[prefix.size()] <= 'Z' && entry[prefix.size() + 1] == '=';
+    return entry.starts_with(prefix) && entry.size() > prefix.size() + 1 && entry[prefix.size()] >= 'A' &&
+           entry[prefix.size()] <= 'Z' && entry[prefix.size() + 1] == '=';
 }
 
 const char* variable(std::string_view prefix, char letter) {
@@ -26,9 +26,9 @@ const char* variable(std::string_view prefix, char letter) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> driveEnvironment(
-    const std::map<char, fs::path>& folders, char currentDrive,
-    const std::map<char, std::string>& directories) {
+std::vector<std::pair<std::string, std::string>> driveEnvironment(const std::map<char, fs::path>& folders,
+                                                                  char currentDrive,
+                                                                  const std::map<char, std::string>& directories) {
     std::vector<std::pair<std::string, std::string>> variables;
     for (const auto& [letter, folder] : folders) {
         variables.emplace_back(std::string(drivePrefix) + letter, folder.string());

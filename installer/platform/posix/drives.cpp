@@ -158,7 +158,8 @@ std::optional<ResolvedPath> DriveMap::resolve(std::string_view dosPath) const {
             if (!components.empty()) components.pop_back();  // ".." at the root stays there
             continue;
         }
-        if (std::any_of(part.begin(), part.end(), [](char c) { return isForbiddenInName(static_cast<unsigned char>(c)); }))
+        if (std::any_of(part.begin(), part.end(),
+                        [](char c) { return isForbiddenInName(static_cast<unsigned char>(c)); }))
             return std::nullopt;
         components.push_back(part);
     }

@@ -49,7 +49,7 @@ public:
     std::map<char, fs::path> folders() const;
 
     char currentDrive() const { return current_; }
-    bool selectDrive(char letter);  // false (and no change) when unmapped
+    bool selectDrive(char letter);                    // false (and no change) when unmapped
     std::string currentDirectory(char letter) const;  // DOS form: "\" or "\A\B"
     std::map<char, std::string> currentDirectories() const;
     fs::path currentFolder() const;  // host folder of the current drive's directory
@@ -77,9 +77,9 @@ private:
 
 // The variables that hand the map, the current drive and every drive's
 // current directory to a child program.
-std::vector<std::pair<std::string, std::string>> driveEnvironment(
-    const std::map<char, fs::path>& folders, char currentDrive,
-    const std::map<char, std::string>& directories);
+std::vector<std::pair<std::string, std::string>> driveEnvironment(const std::map<char, fs::path>& folders,
+                                                                  char currentDrive,
+                                                                  const std::map<char, std::string>& directories);
 // The drives that QIRA_DRIVE_A to QIRA_DRIVE_Z name whose folder is not an
 // existing folder, with the folder as the variable gives it.
 std::vector<std::pair<char, std::string>> drivesWithoutFolder();

@@ -13,13 +13,8 @@ constexpr struct {
     uint8_t make;
     char dos;
 } characterKeys[] = {
-    {make::esc, 0x1B},
-    {make::backspace, 0x08},
-    {make::tab, 0x09},
-    {make::enter, 0x0D},
-    {make::keypadStar, '*'},
-    {make::keypadPlus, '+'},
-    {make::keypadMinus, '-'},
+    {make::esc, 0x1B},       {make::backspace, 0x08}, {make::tab, 0x09},        {make::enter, 0x0D},
+    {make::keypadStar, '*'}, {make::keypadPlus, '+'}, {make::keypadMinus, '-'},
 };
 
 // Keys that give 0 and an extended code: the code differs from the make
@@ -34,12 +29,12 @@ constexpr struct {
 
 std::string dosCodes(const KeyEvent& event) {
     switch (event.kind) {
-    case KeyEvent::Kind::character:
-        return std::string(1, char(event.byte));
-    case KeyEvent::Kind::altCharacter:
-        return std::string{char(0x1B), char(event.byte)};  // Alt and a key: Esc, then the key
-    case KeyEvent::Kind::key:
-        break;
+        case KeyEvent::Kind::character:
+            return std::string(1, char(event.byte));
+        case KeyEvent::Kind::altCharacter:
+            return std::string{char(0x1B), char(event.byte)};  // Alt and a key: Esc, then the key
+        case KeyEvent::Kind::key:
+            break;
     }
     if (event.modifiers.any()) return {};
     for (const auto& key : characterKeys)

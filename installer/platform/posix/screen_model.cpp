@@ -26,7 +26,9 @@ bool ScreenModel::move(int16_t column, int16_t row) {
     return true;
 }
 
-void ScreenModel::clearToLineEnd() { cells_[row_ - 1].replace(column_ - 1, std::string::npos, columns - column_ + 1, ' '); }
+void ScreenModel::clearToLineEnd() {
+    cells_[row_ - 1].replace(column_ - 1, std::string::npos, columns - column_ + 1, ' ');
+}
 
 void ScreenModel::lineFeed() {
     column_ = 1;
@@ -40,36 +42,36 @@ void ScreenModel::lineFeed() {
 
 void ScreenModel::put(unsigned char c, std::string& terminal) {
     switch (c) {
-    case '\n':
-        lineFeed();
-        terminal += "\r\n";
-        return;
-    case '\r':
-        column_ = 1;
-        terminal += '\r';
-        return;
-    case '\b':
-        if (column_ > 1) {
-            --column_;
-            terminal += '\b';
-        }
-        return;
-    case '\a':
-        terminal += '\a';
-        return;
-    case '\t':
-        do put(' ', terminal);
-        while ((column_ - 1) % tabWidth != 0);
-        return;
-    default:
-        cells_[row_ - 1][column_ - 1] = char(c);
-        terminal += shownOnTerminal(c);
-        if (++column_ > columns) {
-            // The PC moves on at once; a VT terminal would wait for the
-            // next character, so the move is spelled out.
+        case '\n':
             lineFeed();
             terminal += "\r\n";
-        }
+            return;
+        case '\r':
+            column_ = 1;
+            terminal += '\r';
+            return;
+        case '\b':
+            if (column_ > 1) {
+                --column_;
+                terminal += '\b';
+            }
+            return;
+        case '\a':
+            terminal += '\a';
+            return;
+        case '\t':
+            do put(' ', terminal);
+            while ((column_ - 1) % tabWidth != 0);
+            return;
+        default:
+            cells_[row_ - 1][column_ - 1] = char(c);
+            terminal += shownOnTerminal(c);
+            if (++column_ > columns) {
+                // The PC moves on at once; a VT terminal would wait for the
+                // next character, so the move is spelled out.
+                lineFeed();
+                terminal += "\r\n";
+            }
     }
 }
 

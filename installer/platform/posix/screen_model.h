@@ -21,15 +21,15 @@ public:
     int16_t row() const { return row_; }        // from 1
     int16_t column() const { return column_; }  // from 1
 
-    void clear();                              // blank, cursor at 1,1
-    bool move(int16_t column, int16_t row);    // false, and nothing moves, off the screen
-    void clearToLineEnd();                     // the cursor stays
+    void clear();                            // blank, cursor at 1,1
+    bool move(int16_t column, int16_t row);  // false, and nothing moves, off the screen
+    void clearToLineEnd();                   // the cursor stays
     // One byte of output at the cursor. Appends to `terminal` what the
     // terminal must receive so that it shows the same.
     void put(unsigned char c, std::string& terminal);
 
-    std::string text() const;                  // every row, 80 characters and '\n' each
-    std::string rowText(int16_t row) const;    // trailing blanks removed
+    std::string text() const;                // every row, 80 characters and '\n' each
+    std::string rowText(int16_t row) const;  // trailing blanks removed
 
 private:
     void lineFeed();

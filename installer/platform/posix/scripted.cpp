@@ -21,8 +21,7 @@ DriveMap scriptedDrives(const Script& script) {
 
 class ScriptedMachine::Impl final : public Machine {
 public:
-    explicit Impl(Script script)
-        : Machine(scriptedDrives(script), script.rows), script_(std::move(script)) {}
+    explicit Impl(Script script) : Machine(scriptedDrives(script), script.rows), script_(std::move(script)) {}
 
     std::string out, err;
     std::size_t nextKeyAt = 0;

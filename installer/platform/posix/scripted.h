@@ -31,9 +31,9 @@ using host::ProgramExit;
 struct CommandContext {
     std::string commandLine;
     std::map<char, std::filesystem::path> drives;    // letter 'A'..'Z' -> host folder
-    char currentDrive;                                // 'A'..'Z'
-    std::map<char, std::string> currentDirectories;   // per drive, DOS form ("\" or "\QIRAPLAY")
-    std::filesystem::path workingDirectory;           // host folder of the current drive's directory
+    char currentDrive;                               // 'A'..'Z'
+    std::map<char, std::string> currentDirectories;  // per drive, DOS form ("\" or "\QIRAPLAY")
+    std::filesystem::path workingDirectory;          // host folder of the current drive's directory
 };
 
 // Runs one command line and returns what runCommandLine returns: 0 when the
@@ -82,8 +82,8 @@ public:
     const std::string& err() const;  // everything written to the standard error
     std::size_t keysLeft() const;
 
-    char currentDrive() const;                    // 'A'..'Z'
-    std::string currentDirectory(char drive) const;  // DOS form, "\" for the root
+    char currentDrive() const;                            // 'A'..'Z'
+    std::string currentDirectory(char drive) const;       // DOS form, "\" for the root
     std::filesystem::path driveFolder(char drive) const;  // empty when unmapped
     const std::vector<CommandContext>& commands() const;  // every command run, in order
 

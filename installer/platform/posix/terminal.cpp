@@ -11,7 +11,7 @@ Terminal::Terminal() : raw_(STDIN_FILENO, STDOUT_FILENO, {.signalKeys = true, .b
 bool Terminal::isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 std::optional<TerminalSize> Terminal::size() {
-    winsize size {};
+    winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
     return TerminalSize{size.ws_col, size.ws_row};
 }

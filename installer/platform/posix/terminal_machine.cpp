@@ -62,8 +62,10 @@ std::unique_ptr<TerminalMachine> TerminalMachine::start() {
     if (screenIsTerminal) {
         if (const auto size = Terminal::size()) {
             if (size->columns < leastColumns || size->rows < leastRows) {
-                std::fprintf(stderr, "The installer needs a screen of at least %d columns and %d rows; this terminal has %d by %d.\n",
-                             leastColumns, leastRows, size->columns, size->rows);
+                std::fprintf(
+                    stderr,
+                    "The installer needs a screen of at least %d columns and %d rows; this terminal has %d by %d.\n",
+                    leastColumns, leastRows, size->columns, size->rows);
                 return nullptr;
             }
             rows = int16_t(size->rows);

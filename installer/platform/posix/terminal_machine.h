@@ -37,7 +37,7 @@ private:
     bool inputIsTerminal_;
     bool screenIsTerminal_;
     host::terminal::KeyDecoder decoder_;  // bytes read beyond the last key
-    std::string pendingKeys_;  // the rest of a key that gives two codes
+    std::string pendingKeys_;             // the rest of a key that gives two codes
 };
 
 }  // namespace dos::posix

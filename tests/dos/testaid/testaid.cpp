@@ -94,9 +94,12 @@ bool parseHex(const char* text, uint16_t& value) {
     for (; *text; ++text) {
         char c = *text;
         uint8_t digit;
-        if (c >= '0' && c <= '9') digit = uint8_t(c - '0');
-        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') digit = uint8_t((c | 0x20) - 'a' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = uint8_t(c - '0');
+        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            digit = uint8_t((c | 0x20) - 'a' + 10);
+        else
+            return false;
         value = uint16_t(value << 4 | digit);
     }
     return true;
@@ -109,7 +112,10 @@ void stuffKeys() {
         if (!parseHex(word, key)) fail("TESTAID: bad key\r\n");
         uint16_t status;
         // INT 16h AH=05h: store keystroke CH = scan code, CL = character.
-        asm volatile("pushw %%bp\n\tint $0x16\n\tpopw %%bp" : "=a"(status), "+c"(key) : "a"(uint16_t(0x0500)) : "memory", "cc");
+        asm volatile("pushw %%bp\n\tint $0x16\n\tpopw %%bp"
+                     : "=a"(status), "+c"(key)
+                     : "a"(uint16_t(0x0500))
+                     : "memory", "cc");
         if (status & 0xFF) fail("TESTAID: keyboard buffer full\r\n");
     }
 }
@@ -129,7 +135,9 @@ void takeKeys() {
         uint16_t key, flags;
         // INT 16h AH=01h: zero flag clear when a keystroke waits, AX = keystroke.
         asm volatile("pushw %%bp\n\tint $0x16\n\tpushfw\n\tpopw %w1\n\tpopw %%bp"
-                     : "=a"(key), "=r"(flags) : "a"(uint16_t(0x0100)) : "memory", "cc");
+                     : "=a"(key), "=r"(flags)
+                     : "a"(uint16_t(0x0100))
+                     : "memory", "cc");
         if (flags & 0x40) break;
         // INT 16h AH=00h: take it out.
         asm volatile("pushw %%bp\n\tint $0x16\n\tpopw %%bp" : "=a"(key) : "a"(uint16_t(0x0000)) : "memory", "cc");
@@ -146,8 +154,8 @@ void printTicks() {
 }
 
 void printTimerVector() {
-    const uint32_t vector = uint32_t(peekb(0, 0x70)) | uint32_t(peekb(0, 0x71)) << 8 |
-                            uint32_t(peekb(0, 0x72)) << 16 | uint32_t(peekb(0, 0x73)) << 24;
+    const uint32_t vector = uint32_t(peekb(0, 0x70)) | uint32_t(peekb(0, 0x71)) << 8 | uint32_t(peekb(0, 0x72)) << 16 |
+                            uint32_t(peekb(0, 0x73)) << 24;
     printHex(vector, 8);
 }
 
@@ -221,7 +229,7 @@ void readVgaRegisters() {
     for (uint8_t i = 0; i < 0x19; ++i) vga.crtc[i] = readIndexed(crtcPort, i);
     for (uint8_t i = 0; i < 9; ++i) vga.graphics[i] = readIndexed(0x3CE, i);
     for (uint8_t i = 0; i < 0x15; ++i) {
-        inb(inputStatusPort());  // attribute controller flip-flop to index
+        inb(inputStatusPort());          // attribute controller flip-flop to index
         outb(0x3C0, uint8_t(i | 0x20));  // index, palette address source kept on
         vga.attribute[i] = inb(0x3C1);
     }
@@ -291,17 +299,27 @@ void dump() {
     writeBytes(&vga, sizeof vga);
 
     uint32_t bytes;
-    if (mode >= 0x0D && mode <= 0x12) bytes = 4 * 0x10000UL;
-    else if (mode == 0x13) bytes = 64000;
-    else if (mode == 0x2E || mode == 0x5F) bytes = bankedBanks * 0x10000UL;
-    else if (mode == 0x07) bytes = 0x8000;
-    else bytes = 0x4000;
+    if (mode >= 0x0D && mode <= 0x12)
+        bytes = 4 * 0x10000UL;
+    else if (mode == 0x13)
+        bytes = 64000;
+    else if (mode == 0x2E || mode == 0x5F)
+        bytes = bankedBanks * 0x10000UL;
+    else if (mode == 0x07)
+        bytes = 0x8000;
+    else
+        bytes = 0x4000;
     writeBytes(&bytes, sizeof bytes);
-    if (mode >= 0x0D && mode <= 0x12) writePlanes(vgaPresent);
-    else if (mode == 0x13) writeVideo(0xA000, bytes);
-    else if (mode == 0x2E) writeTsengBanks();
-    else if (mode == 0x5F) writeParadiseBanks();
-    else writeVideo(mode == 0x07 ? 0xB000 : 0xB800, bytes);
+    if (mode >= 0x0D && mode <= 0x12)
+        writePlanes(vgaPresent);
+    else if (mode == 0x13)
+        writeVideo(0xA000, bytes);
+    else if (mode == 0x2E)
+        writeTsengBanks();
+    else if (mode == 0x5F)
+        writeParadiseBanks();
+    else
+        writeVideo(mode == 0x07 ? 0xB000 : 0xB800, bytes);
 
     doscall::closeFile(dumpHandle);
 }
@@ -312,13 +330,21 @@ extern "C" [[noreturn]] void dosMain() {
     readTail();
     const char* command = nextWord();
     if (!command) fail("TESTAID KEY|KEYS|TICKS|VECTOR|FREE|MODE|DUMP ...\r\n");
-    if (same(command, "KEY")) stuffKeys();
-    else if (same(command, "KEYS")) takeKeys();
-    else if (same(command, "TICKS")) printTicks();
-    else if (same(command, "VECTOR")) printTimerVector();
-    else if (same(command, "FREE")) printFreeMemory();
-    else if (same(command, "MODE")) setMode();
-    else if (same(command, "DUMP")) dump();
-    else fail("TESTAID: unknown command\r\n");
+    if (same(command, "KEY"))
+        stuffKeys();
+    else if (same(command, "KEYS"))
+        takeKeys();
+    else if (same(command, "TICKS"))
+        printTicks();
+    else if (same(command, "VECTOR"))
+        printTimerVector();
+    else if (same(command, "FREE"))
+        printFreeMemory();
+    else if (same(command, "MODE"))
+        setMode();
+    else if (same(command, "DUMP"))
+        dump();
+    else
+        fail("TESTAID: unknown command\r\n");
     exitWith(0);
 }

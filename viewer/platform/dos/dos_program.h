@@ -42,5 +42,4 @@ void unpackState();
 // the top of the program's memory block, or 0 when it does not fit above the
 // image (called by start.S, still on the image's segment).
 uint16_t placeDataSegment();
-
 }

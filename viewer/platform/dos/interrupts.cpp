@@ -41,8 +41,6 @@ void disableInterrupts() { asm volatile("cli" ::: "memory"); }
 void enableInterrupts() { asm volatile("sti" ::: "memory"); }
 void halt() { asm volatile("hlt" ::: "memory"); }
 
-FarAddress tickHandlerAddress() {
-    return {codeSegment(), uint16_t(reinterpret_cast<uintptr_t>(&tickEntry))};
-}
+FarAddress tickHandlerAddress() { return {codeSegment(), uint16_t(reinterpret_cast<uintptr_t>(&tickEntry))}; }
 
 }  // namespace pc

@@ -4,9 +4,7 @@
 
 namespace pc {
 
-void outb(uint16_t port, uint8_t value) {
-    asm volatile("outb %b0, %w1" : : "a"(value), "d"(port));
-}
+void outb(uint16_t port, uint8_t value) { asm volatile("outb %b0, %w1" : : "a"(value), "d"(port)); }
 
 void outw(uint16_t port, uint16_t value) {
     // A 16-bit OUT puts AL on the port and AH on the port above it.

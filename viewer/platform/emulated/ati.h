@@ -12,8 +12,8 @@
 namespace emu {
 
 struct AtiRegisters {
-    uint8_t index = 0;                 // 01CEh
-    std::array<uint8_t, 0x20> ext{};   // 01CFh: extended registers A0h-BFh
+    uint8_t index = 0;                // 01CEh
+    std::array<uint8_t, 0x20> ext{};  // 01CFh: extended registers A0h-BFh
 };
 
 class AtiCard : public SuperVgaCard {

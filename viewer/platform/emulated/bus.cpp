@@ -8,34 +8,26 @@ namespace emu {
 
 Bus::Bus(Clock& clock) : clock_(clock), ram_(ramBytes, 0), systemRom_(0x10000, 0xFF) {}
 
-void Bus::plug(std::unique_ptr<Card> card)
-{
+void Bus::plug(std::unique_ptr<Card> card) {
     card->reset();
     cards_.push_back(std::move(card));
 }
 
-uint8_t Bus::readAdapterOrRom(uint32_t address)
-{
-    if (address >= systemRomBase)
-        return systemRom_[address - systemRomBase];
+uint8_t Bus::readAdapterOrRom(uint32_t address) {
+    if (address >= systemRomBase) return systemRom_[address - systemRomBase];
     uint8_t value = 0xFF;
     for (auto& card : cards_)
-        if (card->readMemory(address, value))
-            return value;
+        if (card->readMemory(address, value)) return value;
     return 0xFF;
 }
 
-void Bus::writeAdapterOrRom(uint32_t address, uint8_t value)
-{
-    if (address >= systemRomBase)
-        return;  // ROM ignores writes
+void Bus::writeAdapterOrRom(uint32_t address, uint8_t value) {
+    if (address >= systemRomBase) return;  // ROM ignores writes
     for (auto& card : cards_)
-        if (card->writeMemory(address, value))
-            return;
+        if (card->writeMemory(address, value)) return;
 }
 
-void Bus::writeSpan(uint32_t address, const MemorySpan& span)
-{
+void Bus::writeSpan(uint32_t address, const MemorySpan& span) {
     charge(span.count * memoryCost);
     uint32_t done = 0;
     // Most stores fall in one card's window.
@@ -67,62 +59,51 @@ void Bus::writeSpan(uint32_t address, const MemorySpan& span)
     }
 }
 
-void Bus::copy(uint32_t to, uint32_t from, uint32_t count)
-{
-    if (count == 0)
-        return;
+void Bus::copy(uint32_t to, uint32_t from, uint32_t count) {
+    if (count == 0) return;
     to &= 0xFFFFF;
     from &= 0xFFFFF;
     const bool fromRam = from + count <= ramBytes;
     const bool repeats = to > from && to < from + count;
     if (!fromRam || repeats) {
-        for (uint32_t i = 0; i < count; ++i)
-            write(to + i, read(from + i));
+        for (uint32_t i = 0; i < count; ++i) write(to + i, read(from + i));
         return;
     }
     charge(count * memoryCost);  // the reads
     writeSpan(to, {&ram_[from], 0, count});
 }
 
-uint16_t Bus::readWord(uint32_t address)
-{
+uint16_t Bus::readWord(uint32_t address) {
     uint8_t low = read(address);
     return uint16_t(low | (read(address + 1) << 8));
 }
 
-void Bus::writeWord(uint32_t address, uint16_t value)
-{
+void Bus::writeWord(uint32_t address, uint16_t value) {
     write(address, uint8_t(value));
     write(address + 1, uint8_t(value >> 8));
 }
 
-uint8_t Bus::in(uint16_t port)
-{
+uint8_t Bus::in(uint16_t port) {
     charge(portCost);
     Microseconds now = clock_.now();
     uint8_t value = 0xFF;
     for (auto& card : cards_)
-        if (card->readPort(port, value, now))
-            return value;
+        if (card->readPort(port, value, now)) return value;
     return 0xFF;
 }
 
-void Bus::out(uint16_t port, uint8_t value)
-{
+void Bus::out(uint16_t port, uint8_t value) {
     charge(portCost);
     if (port == postCodePort) {
-        if (postCode_)
-            postCode_(value);
+        if (postCode_) postCode_(value);
         return;
     }
     Microseconds now = clock_.now();
     for (auto& card : cards_)
-        if (card->writePort(port, value, now))
-            return;
+        if (card->writePort(port, value, now)) return;
 }
 
-void Bus::loadSystemRom(uint32_t address, std::span<const uint8_t> bytes)
-{
+void Bus::loadSystemRom(uint32_t address, std::span<const uint8_t> bytes) {
     if (address < systemRomBase || address + bytes.size() > 0x100000)
         throw std::out_of_range("system ROM image outside F0000h-FFFFFh");
     std::copy(bytes.begin(), bytes.end(), systemRom_.begin() + (address - systemRomBase));

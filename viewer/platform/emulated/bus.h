@@ -32,14 +32,12 @@ public:
     std::span<const std::unique_ptr<Card>> cards() const { return cards_; }
 
     // Physical memory, 20-bit addresses (wrapping at 1 MB like an 8088).
-    uint8_t read(uint32_t address)
-    {
+    uint8_t read(uint32_t address) {
         address &= 0xFFFFF;
         charge(memoryCost);
         return address < ramBytes ? ram_[address] : readAdapterOrRom(address);
     }
-    void write(uint32_t address, uint8_t value)
-    {
+    void write(uint32_t address, uint8_t value) {
         address &= 0xFFFFF;
         charge(memoryCost);
         if (address < ramBytes)
@@ -53,7 +51,9 @@ public:
     // String stores: the bytes of `span` from `address` on, each as one
     // write would store it and cost, handed to the cards a stretch at a time.
     void writeSpan(uint32_t address, const MemorySpan& span);
-    void fill(uint32_t address, uint8_t value, uint32_t count) { writeSpan(address, {nullptr, uint16_t(value * 0x101), count}); }
+    void fill(uint32_t address, uint8_t value, uint32_t count) {
+        writeSpan(address, {nullptr, uint16_t(value * 0x101), count});
+    }
     // REP MOVSB between physical addresses: ascending, byte after byte (a
     // destination just above its source repeats the source's first bytes).
     void copy(uint32_t to, uint32_t from, uint32_t count);
@@ -93,10 +93,8 @@ private:
     std::vector<uint8_t> systemRom_;
     std::function<void(uint8_t)> postCode_;
     bool charging_ = true;
-    void charge(Microseconds cost)
-    {
-        if (charging_)
-            clock_.spend(cost);
+    void charge(Microseconds cost) {
+        if (charging_) clock_.spend(cost);
     }
 };
 

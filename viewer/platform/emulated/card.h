@@ -33,8 +33,7 @@ struct MemorySpan {
     uint8_t operator[](uint32_t i) const { return source ? source[i] : uint8_t(pattern >> ((i & 1) * 8)); }
     bool fill() const { return !source; }
     // The span from byte `skip` on, `length` bytes (a word pattern keeps its phase).
-    MemorySpan part(uint32_t skip, uint32_t length) const
-    {
+    MemorySpan part(uint32_t skip, uint32_t length) const {
         MemorySpan p = *this;
         if (source)
             p.source += skip;
@@ -47,19 +46,16 @@ struct MemorySpan {
 
 // The bytes of `span` into plain memory at `to` (which may overlap a copy's
 // source only below it). Short spans, the most common, go byte by byte.
-inline void storeBytes(uint8_t* to, const MemorySpan& span)
-{
+inline void storeBytes(uint8_t* to, const MemorySpan& span) {
     constexpr uint32_t shortSpan = 32;
     if (span.count <= shortSpan) {
-        for (uint32_t i = 0; i < span.count; ++i)
-            to[i] = span[i];
+        for (uint32_t i = 0; i < span.count; ++i) to[i] = span[i];
     } else if (span.source) {
         std::memmove(to, span.source, span.count);
     } else if (uint8_t(span.pattern) == uint8_t(span.pattern >> 8)) {
         std::memset(to, uint8_t(span.pattern), span.count);
     } else {
-        for (uint32_t i = 0; i < span.count; ++i)
-            to[i] = span[i];
+        for (uint32_t i = 0; i < span.count; ++i) to[i] = span[i];
     }
 }
 

@@ -19,8 +19,7 @@ namespace emu {
 namespace {
 
 template <class CardType, class BiosType, class... BiosArguments>
-HardwareFactory machineOf(BiosArguments... arguments)
-{
+HardwareFactory machineOf(BiosArguments... arguments) {
     return [=] {
         Hardware h;
         h.cards.push_back(std::make_unique<CardType>());
@@ -31,8 +30,7 @@ HardwareFactory machineOf(BiosArguments... arguments)
 
 }  // namespace
 
-void addCardMachines()
-{
+void addCardMachines() {
     using Display = SystemVideoBios::Display;
     registerMachine("cga", machineOf<CgaCard, SystemVideoBios>(Display::colour));
     registerMachine("hercules", machineOf<HerculesCard, SystemVideoBios>(Display::monochrome));

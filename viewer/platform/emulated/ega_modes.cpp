@@ -36,11 +36,9 @@ constexpr VgaModeParameters egaModes[] = {
 
 }  // namespace
 
-const VgaModeParameters* EgaBios::findMode(uint8_t mode) const
-{
+const VgaModeParameters* EgaBios::findMode(uint8_t mode) const {
     for (const auto& p : egaModes)
-        if (p.mode == mode)
-            return &p;
+        if (p.mode == mode) return &p;
     return nullptr;
 }
 

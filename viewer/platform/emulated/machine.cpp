@@ -10,8 +10,7 @@ namespace emu {
 namespace {
 
 // Live machines, the one that takes the pc.h calls last.
-std::vector<Machine*>& liveMachines()
-{
+std::vector<Machine*>& liveMachines() {
     static std::vector<Machine*> machines;
     return machines;
 }
@@ -20,51 +19,41 @@ constexpr uint32_t keyboardEndOffset = 0x3E;
 
 }  // namespace
 
-Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardware.videoBios))
-{
+Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardware.videoBios)) {
     if (hardware.cards.empty() || !videoBios_)
         throw std::invalid_argument("a machine needs a display adapter and its video BIOS");
-    for (auto& card : hardware.cards)
-        bus_.plug(std::move(card));
+    for (auto& card : hardware.cards) bus_.plug(std::move(card));
     bus_.onPostCode([this](uint8_t code) {
         postCodes_.push_back(code);
-        if (hooks_)
-            hooks_->postCode(code, *this);
+        if (hooks_) hooks_->postCode(code, *this);
     });
     powerOn();
     liveMachines().push_back(this);
     active_ = this;
 }
 
-Machine::~Machine()
-{
+Machine::~Machine() {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     active_ = live.empty() ? nullptr : live.back();
 }
 
-void Machine::makeActive()
-{
+void Machine::makeActive() {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     live.push_back(this);
     active_ = this;
 }
 
-void Machine::noActiveMachine()
-{
-    throw std::logic_error("no emulated machine is running");
-}
+void Machine::noActiveMachine() { throw std::logic_error("no emulated machine is running"); }
 
-void Machine::powerOn()
-{
+void Machine::powerOn() {
     Bus::HostAccess free(bus_);  // the machine is ready at time 0
     // Every interrupt vector points at an IRET in the BIOS until someone
     // takes it over.
     const uint8_t iret = 0xCF;
     bus_.loadSystemRom(Bus::linear(biosTickVector.segment, biosTickVector.offset), {&iret, 1});
-    for (int v = 0; v < 256; ++v)
-        setVector(uint8_t(v), biosTickVector);
+    for (int v = 0; v < 256; ++v) setVector(uint8_t(v), biosTickVector);
     bus_.writeWord(bda::keyboardStart, keyboardStartOffset);
     bus_.writeWord(bda::keyboardEnd, keyboardEndOffset);
     bus_.writeWord(bda::keyboardHead, keyboardStartOffset);
@@ -72,37 +61,29 @@ void Machine::powerOn()
     videoBios_->powerOn(bus_);
 }
 
-Frame Machine::screen() const
-{
-    return bus_.cards().front()->screen();
-}
+Frame Machine::screen() const { return bus_.cards().front()->screen(); }
 
-void Machine::setClock(Clock clock)
-{
+void Machine::setClock(Clock clock) {
     clock_.setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
 }
 
-uint32_t Machine::biosTicks()
-{
+uint32_t Machine::biosTicks() {
     Bus::HostAccess free(bus_);
     return uint32_t(bus_.readWord(bda::timerTicks)) | (uint32_t(bus_.readWord(bda::timerTicks + 2)) << 16);
 }
 
-pc::FarAddress Machine::vector(uint8_t number)
-{
+pc::FarAddress Machine::vector(uint8_t number) {
     Bus::HostAccess free(bus_);
     return {bus_.readWord(uint32_t(number) * 4 + 2), bus_.readWord(uint32_t(number) * 4)};
 }
 
-void Machine::setVector(uint8_t number, pc::FarAddress handler)
-{
+void Machine::setVector(uint8_t number, pc::FarAddress handler) {
     Bus::HostAccess free(bus_);
     bus_.writeWord(uint32_t(number) * 4, handler.offset);
     bus_.writeWord(uint32_t(number) * 4 + 2, handler.segment);
 }
 
-void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handler)
-{
+void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handler) {
     const uint32_t at = Bus::linear(address.segment, address.offset);
     if (handler)
         hostHandlers_[at] = std::move(handler);
@@ -112,16 +93,13 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 
 // Interrupts.
 
-void Machine::pollAndInterrupt()
-{
-    if (callsSincePoll_ >= pollInterval)
-        poll();
+void Machine::pollAndInterrupt() {
+    if (callsSincePoll_ >= pollInterval) poll();
     if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
         serviceInterrupts();
 }
 
-void Machine::serviceInterrupts()
-{
+void Machine::serviceInterrupts() {
     // The timer raises its request every period; the interrupt controller
     // holds one request until the CPU takes it.
     const Microseconds t = clock_.now();
@@ -129,8 +107,7 @@ void Machine::serviceInterrupts()
         tickPending_ = true;
         nextTick_ += tickPeriod * ((t - nextTick_) / tickPeriod + 1);
     }
-    if (!interruptFlag_ || inInterrupt_)
-        return;
+    if (!interruptFlag_ || inInterrupt_) return;
     deliverScheduledKeys();
     if (tickPending_) {
         tickPending_ = false;
@@ -140,18 +117,15 @@ void Machine::serviceInterrupts()
 
 // IRQ 0: the BIOS counts the tick (wrapping at midnight, 1800B0h ticks) and
 // calls the user timer-tick interrupt 1Ch.
-void Machine::tick()
-{
+void Machine::tick() {
     struct InInterrupt {
         Machine& m;
         bool savedFlag;
-        explicit InInterrupt(Machine& machine) : m(machine), savedFlag(machine.interruptFlag_)
-        {
+        explicit InInterrupt(Machine& machine) : m(machine), savedFlag(machine.interruptFlag_) {
             m.inInterrupt_ = true;
             m.interruptFlag_ = false;
         }
-        ~InInterrupt()
-        {
+        ~InInterrupt() {
             m.interruptFlag_ = savedFlag;  // IRET
             m.inInterrupt_ = false;
         }
@@ -174,68 +148,53 @@ void Machine::tick()
     // run): the tick ends there.
 }
 
-void Machine::setTracing(bool on)
-{
-    if (on && !tracing_)
-        trace_.clear();
+void Machine::setTracing(bool on) {
+    if (on && !tracing_) trace_.clear();
     tracing_ = on;
 }
 
-void Machine::disableInterrupts()
-{
+void Machine::disableInterrupts() {
     boundary();
     record(TraceEntry::Kind::disableInterrupts, 0, 0);
     interruptFlag_ = false;
 }
 
-void Machine::enableInterrupts()
-{
+void Machine::enableInterrupts() {
     record(TraceEntry::Kind::enableInterrupts, 0, 0);
     interruptFlag_ = true;
     boundary();
 }
 
-void Machine::halt()
-{
+void Machine::halt() {
     boundary();
     record(TraceEntry::Kind::halt, 0, 0);
     waitForInterrupt();
 }
 
-void Machine::waitForInterrupt()
-{
-    if (!interruptFlag_)
-        throw std::logic_error("HLT with interrupts disabled: the machine would stop for good");
+void Machine::waitForInterrupt() {
+    if (!interruptFlag_) throw std::logic_error("HLT with interrupts disabled: the machine would stop for good");
     Microseconds wake = nextTick_;
-    if (!scheduledKeys_.empty() && scheduledKeys_.begin()->first < wake)
-        wake = scheduledKeys_.begin()->first;
+    if (!scheduledKeys_.empty() && scheduledKeys_.begin()->first < wake) wake = scheduledKeys_.begin()->first;
     clock_.waitUntil(wake);
     serviceInterrupts();
     poll();
 }
 
-void Machine::poll()
-{
+void Machine::poll() {
     callsSincePoll_ = 0;
-    if (hooks_)
-        hooks_->poll(*this);
+    if (hooks_) hooks_->poll(*this);
 }
 
 // The keyboard: IRQ 1 stores each key in the BIOS's 16-word ring buffer.
 
-bool Machine::typeKey(Keystroke key)
-{
+bool Machine::typeKey(Keystroke key) {
     Bus::HostAccess free(bus_);
     return storeKey(key);
 }
 
-void Machine::typeKeyAt(Microseconds when, Keystroke key)
-{
-    scheduledKeys_.emplace(when, key);
-}
+void Machine::typeKeyAt(Microseconds when, Keystroke key) { scheduledKeys_.emplace(when, key); }
 
-void Machine::deliverScheduledKeys()
-{
+void Machine::deliverScheduledKeys() {
     const Microseconds t = clock_.now();
     while (!scheduledKeys_.empty() && scheduledKeys_.begin()->first <= t) {
         storeKey(scheduledKeys_.begin()->second);
@@ -243,39 +202,32 @@ void Machine::deliverScheduledKeys()
     }
 }
 
-bool Machine::storeKey(Keystroke key)
-{
+bool Machine::storeKey(Keystroke key) {
     const uint16_t start = bus_.readWord(bda::keyboardStart);
     const uint16_t end = bus_.readWord(bda::keyboardEnd);
     const uint16_t tail = bus_.readWord(bda::keyboardTail);
     uint16_t next = uint16_t(tail + 2);
-    if (next >= end)
-        next = start;
-    if (next == bus_.readWord(bda::keyboardHead))
-        return false;  // buffer full: the BIOS beeps and drops the key
+    if (next >= end) next = start;
+    if (next == bus_.readWord(bda::keyboardHead)) return false;  // buffer full: the BIOS beeps and drops the key
     bus_.writeWord(0x400u + tail, uint16_t((key.scanCode << 8) | key.character));
     bus_.writeWord(bda::keyboardTail, next);
     return true;
 }
 
-bool Machine::takeKey(Keystroke& key, bool remove)
-{
+bool Machine::takeKey(Keystroke& key, bool remove) {
     const uint16_t head = bus_.readWord(bda::keyboardHead);
-    if (head == bus_.readWord(bda::keyboardTail))
-        return false;
+    if (head == bus_.readWord(bda::keyboardTail)) return false;
     const uint16_t word = bus_.readWord(0x400u + head);
     key = {uint8_t(word), uint8_t(word >> 8)};
     if (remove) {
         uint16_t next = uint16_t(head + 2);
-        if (next >= bus_.readWord(bda::keyboardEnd))
-            next = bus_.readWord(bda::keyboardStart);
+        if (next >= bus_.readWord(bda::keyboardEnd)) next = bus_.readWord(bda::keyboardStart);
         bus_.writeWord(bda::keyboardHead, next);
     }
     return true;
 }
 
-std::vector<Keystroke> Machine::queuedKeys()
-{
+std::vector<Keystroke> Machine::queuedKeys() {
     Bus::HostAccess free(bus_);
     std::vector<Keystroke> keys;
     uint16_t head = bus_.readWord(bda::keyboardHead);
@@ -284,15 +236,11 @@ std::vector<Keystroke> Machine::queuedKeys()
         const uint16_t word = bus_.readWord(0x400u + head);
         keys.push_back({uint8_t(word), uint8_t(word >> 8)});
         head = uint16_t(head + 2);
-        if (head >= bus_.readWord(bda::keyboardEnd))
-            head = bus_.readWord(bda::keyboardStart);
+        if (head >= bus_.readWord(bda::keyboardEnd)) head = bus_.readWord(bda::keyboardStart);
     }
     return keys;
 }
 
-std::size_t Machine::keysWaiting()
-{
-    return queuedKeys().size();
-}
+std::size_t Machine::keysWaiting() { return queuedKeys().size(); }
 
 }  // namespace emu

@@ -80,8 +80,8 @@ using host::ProgramExit;
 struct TraceEntry {
     enum class Kind { portWrite, portRead, interrupt, disableInterrupts, enableInterrupts, halt };
     Kind kind;
-    uint16_t number = 0;   // the port, or the interrupt vector
-    uint16_t value = 0;    // the byte written or read, or AX on entry to the interrupt
+    uint16_t number = 0;            // the port, or the interrupt vector
+    uint16_t value = 0;             // the byte written or read, or AX on entry to the interrupt
     bool interruptsEnabled = true;  // the interrupt flag when the call was made
     bool operator==(const TraceEntry&) const = default;
 };
@@ -93,7 +93,7 @@ public:
     // Where things live in the emulated memory.
     static constexpr uint16_t pspSegment = 0x0A00;
     static constexpr uint16_t programSegment = pspSegment + 0x10;
-    static constexpr pc::FarAddress biosTickVector{0xF000, 0xFF53};   // an IRET in the BIOS
+    static constexpr pc::FarAddress biosTickVector{0xF000, 0xFF53};  // an IRET in the BIOS
     // Where the program's own timer-tick handler stands: host code set with
     // setHostHandler at this address runs when the 1Ch vector points here.
     static constexpr pc::FarAddress programTickHandler{0xF000, 0xE1C0};
@@ -132,13 +132,11 @@ public:
     uint32_t biosTicks();
 
     // For tests.
-    uint8_t peek(uint32_t address)
-    {
+    uint8_t peek(uint32_t address) {
         Bus::HostAccess free(bus_);
         return bus_.read(address);
     }
-    void poke(uint32_t address, uint8_t value)
-    {
+    void poke(uint32_t address, uint8_t value) {
         Bus::HostAccess free(bus_);
         bus_.write(address, value);
     }
@@ -172,10 +170,8 @@ public:
     void enableInterrupts();
     void halt();
 
-    static Machine& active()
-    {
-        if (!active_)
-            noActiveMachine();
+    static Machine& active() {
+        if (!active_) noActiveMachine();
         return *active_;
     }
     // Routes the pc.h calls to this machine (a new machine takes them over).
@@ -187,8 +183,7 @@ private:
     void powerOn();
     // An instruction boundary: pending interrupts are taken here. `calls`
     // counts towards the next host poll (a string store counts its bytes).
-    void boundary(uint32_t calls = 1)
-    {
+    void boundary(uint32_t calls = 1) {
         callsSincePoll_ += calls;
         if (callsSincePoll_ >= pollInterval || clock_.now() >= nextTick_ || tickPending_ || !scheduledKeys_.empty())
             pollAndInterrupt();
@@ -219,10 +214,8 @@ private:
     std::vector<uint8_t> postCodes_;
     bool tracing_ = false;
     std::vector<TraceEntry> trace_;
-    void record(TraceEntry::Kind kind, uint16_t number, uint16_t value)
-    {
-        if (tracing_)
-            trace_.push_back({kind, number, value, interruptFlag_});
+    void record(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
+        if (tracing_) trace_.push_back({kind, number, value, interruptFlag_});
     }
     std::string printed_;
     uint32_t imageBytes_ = 0;

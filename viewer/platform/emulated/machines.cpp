@@ -17,30 +17,26 @@ struct MachineModel {
     HardwareFactory build;
 };
 
-std::vector<MachineModel>& models()
-{
+std::vector<MachineModel>& models() {
     static std::vector<MachineModel> list;
     return list;
 }
 
-Hardware vgaMachine()
-{
+Hardware vgaMachine() {
     Hardware h;
     h.cards.push_back(std::make_unique<VgaCard>());
     h.videoBios = std::make_unique<VgaBios>();
     return h;
 }
 
-Hardware egaMachine()
-{
+Hardware egaMachine() {
     Hardware h;
     h.cards.push_back(std::make_unique<EgaCard>());
     h.videoBios = std::make_unique<EgaBios>();
     return h;
 }
 
-const std::vector<MachineModel>& allModels()
-{
+const std::vector<MachineModel>& allModels() {
     static bool filled = [] {
         registerMachine("vga", vgaMachine);
         registerMachine("ega", egaMachine);
@@ -53,8 +49,7 @@ const std::vector<MachineModel>& allModels()
 
 }  // namespace
 
-void registerMachine(std::string name, HardwareFactory build)
-{
+void registerMachine(std::string name, HardwareFactory build) {
     auto& list = models();
     auto same = std::find_if(list.begin(), list.end(), [&](const MachineModel& m) { return m.name == name; });
     if (same != list.end())
@@ -63,19 +58,15 @@ void registerMachine(std::string name, HardwareFactory build)
         list.push_back({std::move(name), std::move(build)});
 }
 
-std::unique_ptr<Machine> Machine::create(std::string_view name)
-{
+std::unique_ptr<Machine> Machine::create(std::string_view name) {
     for (const auto& model : allModels())
-        if (model.name == name)
-            return std::make_unique<Machine>(model.build());
+        if (model.name == name) return std::make_unique<Machine>(model.build());
     return nullptr;
 }
 
-std::vector<std::string> Machine::names()
-{
+std::vector<std::string> Machine::names() {
     std::vector<std::string> result;
-    for (const auto& model : allModels())
-        result.push_back(model.name);
+    for (const auto& model : allModels()) result.push_back(model.name);
     return result;
 }
 

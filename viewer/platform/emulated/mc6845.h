@@ -11,18 +11,16 @@
 namespace emu {
 
 struct Mc6845 {
-    uint8_t index = 0;           // address register (write-only)
+    uint8_t index = 0;            // address register (write-only)
     std::array<uint8_t, 18> r{};  // R0-R17
 
     void select(uint8_t value) { index = value & 0x1F; }
 
     // Data register write: each register keeps only the bits the chip has.
-    void write(uint8_t value)
-    {
+    void write(uint8_t value) {
         static constexpr uint8_t widths[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x1F, 0x7F, 0x7F, 0x03,
                                                0x1F, 0x7F, 0x1F, 0x3F, 0xFF, 0x3F, 0xFF, 0x00, 0x00};
-        if (index < 16)
-            r[index] = value & widths[index];
+        if (index < 16) r[index] = value & widths[index];
     }
 
     // Data register read: only the cursor address (R14, R15) and the light
@@ -32,28 +30,24 @@ struct Mc6845 {
     // The cards decode the controller at eight ports from `base` (3B0h or
     // 3D0h): every even one is the address register, every odd one the data
     // register. False for a port outside them, and for reading an even one.
-    bool writePort(uint16_t base, uint16_t port, uint8_t value)
-    {
-        if (port < base || port >= base + 8)
-            return false;
+    bool writePort(uint16_t base, uint16_t port, uint8_t value) {
+        if (port < base || port >= base + 8) return false;
         if (port & 1)
             write(value);
         else
             select(value);
         return true;
     }
-    bool readPort(uint16_t base, uint16_t port, uint8_t& value) const
-    {
-        if (port < base || port >= base + 8 || !(port & 1))
-            return false;
+    bool readPort(uint16_t base, uint16_t port, uint8_t& value) const {
+        if (port < base || port >= base + 8 || !(port & 1)) return false;
         value = read();
         return true;
     }
 
-    uint32_t charactersPerLine() const { return uint32_t(r[0]) + 1; }  // R0 horizontal total
-    uint32_t displayedCharacters() const { return r[1]; }             // R1 horizontal displayed
+    uint32_t charactersPerLine() const { return uint32_t(r[0]) + 1; }       // R0 horizontal total
+    uint32_t displayedCharacters() const { return r[1]; }                   // R1 horizontal displayed
     uint32_t scanLinesPerRow() const { return uint32_t(r[9] & 0x1F) + 1; }  // R9 maximum scan line
-    uint32_t displayedRows() const { return r[6]; }                   // R6 vertical displayed
+    uint32_t displayedRows() const { return r[6]; }                         // R6 vertical displayed
     uint32_t displayedScanLines() const { return displayedRows() * scanLinesPerRow(); }
     uint32_t totalScanLines() const { return (uint32_t(r[4] & 0x7F) + 1) * scanLinesPerRow() + (r[5] & 0x1F); }
     uint32_t startAddress() const { return (uint32_t(r[12] & 0x3F) << 8) | r[13]; }  // R12, R13
@@ -65,8 +59,7 @@ struct Mc6845 {
     };
 
     // Where the beam is at `now`, with a character clock of `characterMHz`.
-    Beam beam(Microseconds now, double characterMHz) const
-    {
+    Beam beam(Microseconds now, double characterMHz) const {
         const uint64_t lineNanos = uint64_t(charactersPerLine() * 1000.0 / characterMHz);
         const uint64_t frameNanos = lineNanos * totalScanLines();
         const uint64_t intoFrame = (now * 1000) % (frameNanos ? frameNanos : 1);

@@ -2,16 +2,14 @@
 
 namespace emu {
 
-Frame monochromeText(const Mc6845& crtc, std::span<const uint8_t> memory, bool videoEnabled)
-{
+Frame monochromeText(const Mc6845& crtc, std::span<const uint8_t> memory, bool videoEnabled) {
     constexpr uint32_t dots = 9;
     Frame f;
     f.graphics = false;
     f.width = int(crtc.displayedCharacters() * dots);
     f.height = int(crtc.displayedScanLines());
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    if (!videoEnabled || memory.empty())
-        return f;
+    if (!videoEnabled || memory.empty()) return f;
     const uint32_t rows = crtc.scanLinesPerRow();
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = uint32_t(y) / rows;
@@ -35,61 +33,49 @@ Frame monochromeText(const Mc6845& crtc, std::span<const uint8_t> memory, bool v
     return f;
 }
 
-void MdaCard::reset()
-{
+void MdaCard::reset() {
     regs_ = MdaRegisters{};
     memory_.fill(0);
 }
 
-bool MdaCard::readPort(uint16_t port, uint8_t& value, Microseconds now)
-{
-    if (regs_.crtc.readPort(0x3B0, port, value))
-        return true;
+bool MdaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
+    if (regs_.crtc.readPort(0x3B0, port, value)) return true;
     switch (port) {
-    case 0x3BA: {
-        // Status: bit 0 horizontal drive, bit 3 the video signal. Bit 7
-        // does not exist on this card.
-        const Mc6845::Beam b = regs_.crtc.beam(now, monoDotClockMHz / 9);
-        value = uint8_t((b.horizontalSync ? 0x01 : 0x00) | (b.displayEnable ? 0x08 : 0x00));
-        return true;
-    }
-    default:
-        return false;
+        case 0x3BA: {
+            // Status: bit 0 horizontal drive, bit 3 the video signal. Bit 7
+            // does not exist on this card.
+            const Mc6845::Beam b = regs_.crtc.beam(now, monoDotClockMHz / 9);
+            value = uint8_t((b.horizontalSync ? 0x01 : 0x00) | (b.displayEnable ? 0x08 : 0x00));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
-bool MdaCard::writePort(uint16_t port, uint8_t value, Microseconds)
-{
-    if (regs_.crtc.writePort(0x3B0, port, value))
-        return true;
+bool MdaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
+    if (regs_.crtc.writePort(0x3B0, port, value)) return true;
     switch (port) {
-    case 0x3B8:
-        regs_.modeControl = value & 0x29;
-        return true;
-    default:
-        return false;
+        case 0x3B8:
+            regs_.modeControl = value & 0x29;
+            return true;
+        default:
+            return false;
     }
 }
 
-bool MdaCard::readMemory(uint32_t address, uint8_t& value)
-{
-    if (address < memoryBase || address >= windowEnd)
-        return false;
+bool MdaCard::readMemory(uint32_t address, uint8_t& value) {
+    if (address < memoryBase || address >= windowEnd) return false;
     value = memory_[(address - memoryBase) % memoryBytes];
     return true;
 }
 
-bool MdaCard::writeMemory(uint32_t address, uint8_t value)
-{
-    if (address < memoryBase || address >= windowEnd)
-        return false;
+bool MdaCard::writeMemory(uint32_t address, uint8_t value) {
+    if (address < memoryBase || address >= windowEnd) return false;
     memory_[(address - memoryBase) % memoryBytes] = value;
     return true;
 }
 
-Frame MdaCard::screen() const
-{
-    return monochromeText(regs_.crtc, memory_, regs_.modeControl & 0x08);
-}
+Frame MdaCard::screen() const { return monochromeText(regs_.crtc, memory_, regs_.modeControl & 0x08); }
 
 }  // namespace emu

@@ -12,13 +12,13 @@
 namespace emu {
 
 struct ParadiseRegisters {
-    uint8_t pr0a = 0;  // GC 09h: window A start, 4 KB units
-    uint8_t pr0b = 0;  // GC 0Ah: window B start (dual-window mapping, not modelled)
+    uint8_t pr0a = 0;    // GC 09h: window A start, 4 KB units
+    uint8_t pr0b = 0;    // GC 0Ah: window B start (dual-window mapping, not modelled)
     uint8_t pr1 = 0xC0;  // GC 0Bh: memory size, bits 6-7 = 512 KB
-    uint8_t pr2 = 0;   // GC 0Ch: video select
-    uint8_t pr3 = 0;   // GC 0Dh: CRT lock control
-    uint8_t pr4 = 0;   // GC 0Eh: video control
-    uint8_t pr5 = 0;   // GC 0Fh: lock, 05h opens PR0A-PR4
+    uint8_t pr2 = 0;     // GC 0Ch: video select
+    uint8_t pr3 = 0;     // GC 0Dh: CRT lock control
+    uint8_t pr4 = 0;     // GC 0Eh: video control
+    uint8_t pr5 = 0;     // GC 0Fh: lock, 05h opens PR0A-PR4
 };
 
 class ParadiseCard : public SuperVgaCard {

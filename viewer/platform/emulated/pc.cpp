@@ -6,8 +6,7 @@
 
 namespace emu {
 
-void Machine::outb(uint16_t port, uint8_t value)
-{
+void Machine::outb(uint16_t port, uint8_t value) {
     const bool colours = port == 0x3C0 || port == 0x3C8 || port == 0x3C9;
     if (paletteTouched_ && !colours) {
         paletteTouched_ = false;
@@ -16,37 +15,31 @@ void Machine::outb(uint16_t port, uint8_t value)
     boundary();
     record(TraceEntry::Kind::portWrite, port, value);
     bus_.out(port, value);
-    if (colours)
-        paletteTouched_ = paletteSinceStatusRead_ = true;
+    if (colours) paletteTouched_ = paletteSinceStatusRead_ = true;
 }
 
-uint8_t Machine::inb(uint16_t port)
-{
+uint8_t Machine::inb(uint16_t port) {
     boundary();
     if ((port == 0x3DA || port == 0x3BA) && paletteSinceStatusRead_) {
         paletteSinceStatusRead_ = false;
-        if (hooks_)
-            hooks_->retraceWait(*this);
+        if (hooks_) hooks_->retraceWait(*this);
     }
     const uint8_t value = bus_.in(port);
     record(TraceEntry::Kind::portRead, port, value);
     return value;
 }
 
-uint8_t Machine::peekb(uint16_t segment, uint16_t offset)
-{
+uint8_t Machine::peekb(uint16_t segment, uint16_t offset) {
     boundary();
     return bus_.read(Bus::linear(segment, offset));
 }
 
-void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value)
-{
+void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
     boundary();
     bus_.write(Bus::linear(segment, offset), value);
 }
 
-void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, uint32_t bytes)
-{
+void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, uint32_t bytes) {
     boundary(bytes);
     if (offset + bytes <= 0x10000) {
         bus_.writeSpan(Bus::linear(segment, offset), {nullptr, pattern, bytes});
@@ -60,8 +53,8 @@ void Machine::storeString(uint16_t segment, uint16_t offset, uint16_t pattern, u
     }
 }
 
-void Machine::moveString(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint32_t bytes)
-{
+void Machine::moveString(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset,
+                         uint32_t bytes) {
     boundary(bytes);
     if (dstOffset + bytes <= 0x10000 && srcOffset + bytes <= 0x10000) {
         bus_.copy(Bus::linear(dstSegment, dstOffset), Bus::linear(srcSegment, srcOffset), bytes);
@@ -82,95 +75,56 @@ namespace pc {
 
 using emu::Machine;
 
-void outb(uint16_t port, uint8_t value)
-{
-    Machine::active().outb(port, value);
-}
+void outb(uint16_t port, uint8_t value) { Machine::active().outb(port, value); }
 
-void outw(uint16_t port, uint16_t value)
-{
+void outw(uint16_t port, uint16_t value) {
     Machine& m = Machine::active();
     m.outb(port, uint8_t(value));
     m.outb(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-uint8_t inb(uint16_t port)
-{
-    return Machine::active().inb(port);
-}
+uint8_t inb(uint16_t port) { return Machine::active().inb(port); }
 
-uint8_t peekb(uint16_t segment, uint16_t offset)
-{
-    return Machine::active().peekb(segment, offset);
-}
+uint8_t peekb(uint16_t segment, uint16_t offset) { return Machine::active().peekb(segment, offset); }
 
-uint16_t peekw(uint16_t segment, uint16_t offset)
-{
+uint16_t peekw(uint16_t segment, uint16_t offset) {
     Machine& m = Machine::active();
     const uint8_t low = m.peekb(segment, offset);
     return uint16_t(low | (m.peekb(segment, uint16_t(offset + 1)) << 8));
 }
 
-void pokeb(uint16_t segment, uint16_t offset, uint8_t value)
-{
-    Machine::active().pokeb(segment, offset, value);
-}
+void pokeb(uint16_t segment, uint16_t offset, uint8_t value) { Machine::active().pokeb(segment, offset, value); }
 
-void pokew(uint16_t segment, uint16_t offset, uint16_t value)
-{
+void pokew(uint16_t segment, uint16_t offset, uint16_t value) {
     Machine& m = Machine::active();
     m.pokeb(segment, offset, uint8_t(value));
     m.pokeb(segment, uint16_t(offset + 1), uint8_t(value >> 8));
 }
 
-void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint16_t count)
-{
+void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uint16_t srcOffset, uint16_t count) {
     Machine::active().moveString(dstSegment, dstOffset, srcSegment, srcOffset, count);
 }
 
-void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count)
-{
+void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count) {
     Machine::active().storeString(segment, offset, uint16_t(value * 0x101), count);
 }
 
-void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
-{
+void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
     Machine::active().storeString(segment, offset, value, uint32_t(count) * 2);
 }
 
-void biosInt(uint8_t vector, Registers& regs)
-{
-    Machine::active().biosInt(vector, regs);
-}
+void biosInt(uint8_t vector, Registers& regs) { Machine::active().biosInt(vector, regs); }
 
-void disableInterrupts()
-{
-    Machine::active().disableInterrupts();
-}
+void disableInterrupts() { Machine::active().disableInterrupts(); }
 
-void enableInterrupts()
-{
-    Machine::active().enableInterrupts();
-}
+void enableInterrupts() { Machine::active().enableInterrupts(); }
 
-void halt()
-{
-    Machine::active().halt();
-}
+void halt() { Machine::active().halt(); }
 
-uint16_t codeSegment()
-{
-    return Machine::active().codeSegment();
-}
+uint16_t codeSegment() { return Machine::active().codeSegment(); }
 
-uint32_t imageBytes()
-{
-    return Machine::active().imageBytes();
-}
+uint32_t imageBytes() { return Machine::active().imageBytes(); }
 
-FarAddress tickHandlerAddress()
-{
-    return Machine::programTickHandler;
-}
+FarAddress tickHandlerAddress() { return Machine::programTickHandler; }
 
 }  // namespace pc

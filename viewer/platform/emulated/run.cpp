@@ -4,8 +4,7 @@
 
 namespace emu {
 
-int Machine::run(const std::function<void()>& program)
-{
+int Machine::run(const std::function<void()>& program) {
     makeActive();
     try {
         program();

@@ -7,37 +7,31 @@ namespace emu {
 
 SuperVgaCard::SuperVgaCard() : VgaCard(memoryBytes / 4) {}
 
-bool SuperVgaCard::readMemory(uint32_t address, uint8_t& value)
-{
+bool SuperVgaCard::readMemory(uint32_t address, uint8_t& value) {
     uint32_t offset = 0;
     if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
         return VgaCard::readMemory(address, value);
     const uint32_t at = readBankBase() + offset;
     const uint8_t* planes = cell((at & (memoryBytes - 1)) >> 2);
-    for (int p = 0; p < 4; ++p)
-        regs_.latches[p] = planes[p];
+    for (int p = 0; p < 4; ++p) regs_.latches[p] = planes[p];
     value = linear(at);
     return true;
 }
 
-bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value)
-{
+bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value) {
     uint32_t offset = 0;
     if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
         return VgaCard::writeMemory(address, value);
     const uint32_t at = writeBankBase() + offset;
-    if (regs_.mapMask() & (1u << (at & 3)))
-        linear(at) = value;
+    if (regs_.mapMask() & (1u << (at & 3))) linear(at) = value;
     return true;
 }
 
 // Packed pixels take a string store straight into the linear memory, up to
 // the end of the 64 KB window; the bank base wraps at the end of memory.
-uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
-{
+uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span) {
     uint32_t offset = 0;
-    if (!packedPixels() || !windowOffset(address, offset))
-        return VgaCard::writeSpan(address, span);
+    if (!packedPixels() || !windowOffset(address, offset)) return VgaCard::writeSpan(address, span);
     const uint32_t count = std::min(span.count, windowBytes() - offset);
     const uint32_t at = (writeBankBase() + offset) & (memoryBytes - 1);
     const uint8_t mapMask = regs_.mapMask();
@@ -46,23 +40,19 @@ uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span)
         return count;
     }
     for (uint32_t i = 0; i < count; ++i)
-        if (mapMask & (1u << ((at + i) & 3)))
-            linear(at + i) = span[i];
+        if (mapMask & (1u << ((at + i) & 3))) linear(at + i) = span[i];
     return count;
 }
 
-Frame SuperVgaCard::screen() const
-{
-    if (regs_.graphicsMode() && regs_.colours256() && packedPixels())
-        return renderPacked();
+Frame SuperVgaCard::screen() const {
+    if (regs_.graphicsMode() && regs_.colours256() && packedPixels()) return renderPacked();
     return VgaCard::screen();
 }
 
 // Packed pixels, one byte per dot, straight to the DAC: the CRT controller
 // gives the rows (start address and offset register in double words), the
 // attribute controller's pixel-width bit halves the dot rate as in mode 13h.
-Frame SuperVgaCard::renderPacked() const
-{
+Frame SuperVgaCard::renderPacked() const {
     const VgaGeometry g = geometry(true);
     const uint32_t unit = regs_.doubleWordAddressing() ? 4 : regs_.byteAddressing() ? 1 : 2;
     const uint32_t start = g.start * unit;
@@ -74,8 +64,7 @@ Frame SuperVgaCard::renderPacked() const
     f.width = int(g.chars * 8 / regs_.dotsPerPixel());
     f.height = int(g.lines / lineDivide);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    if (regs_.screenOff() || !regs_.displayOn())
-        return f;  // screen off, or the attribute controller holds the palette
+    if (regs_.screenOff() || !regs_.displayOn()) return f;  // screen off, or the attribute controller holds the palette
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = start + uint32_t(y) * pitch;
         for (int x = 0; x < f.width; ++x)
@@ -85,8 +74,7 @@ Frame SuperVgaCard::renderPacked() const
     return f;
 }
 
-VgaModeParameters packedMode640x480(uint8_t mode, uint8_t graphicsMisc)
-{
+VgaModeParameters packedMode640x480(uint8_t mode, uint8_t graphicsMisc) {
     // clang-format off
     return {mode, true, 0xA000, 80, 29, 16, 0x0000, VgaModeParameters::Colours::vga256, 0xE3, {0x01, 0x0F, 0x00, 0x0E},
             {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -97,18 +85,14 @@ VgaModeParameters packedMode640x480(uint8_t mode, uint8_t graphicsMisc)
     // clang-format on
 }
 
-const VgaModeParameters* SuperVgaBios::findMode(uint8_t mode) const
-{
-    if (mode == chipMode().mode)
-        return &chipMode();
+const VgaModeParameters* SuperVgaBios::findMode(uint8_t mode) const {
+    if (mode == chipMode().mode) return &chipMode();
     return VgaBios::findMode(mode);
 }
 
-bool SuperVgaBios::setMode(uint8_t mode, Bus& bus)
-{
+bool SuperVgaBios::setMode(uint8_t mode, Bus& bus) {
     const VgaModeParameters* p = findMode(mode & 0x7F);
-    if (!p)
-        return false;
+    if (!p) return false;
     selectBank(0, bus);
     if (p != &chipMode()) {
         bool done = VgaBios::setMode(mode, bus);

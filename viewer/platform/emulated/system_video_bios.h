@@ -17,8 +17,8 @@ struct SystemModeParameters {
     bool graphics;
     uint8_t columns;
     uint16_t pageBytes;
-    uint8_t modeControl;   // 3D8h/3B8h, video enable included
-    uint8_t colourSelect;  // 3D9h
+    uint8_t modeControl;           // 3D8h/3B8h, video enable included
+    uint8_t colourSelect;          // 3D9h
     std::array<uint8_t, 16> crtc;  // R0-R15
 };
 

@@ -14,13 +14,13 @@
 namespace emu {
 
 struct TridentRegisters {
-    uint8_t index = 0;           // 3C4h, all bits (the VGA keeps three)
-    bool newMode = false;        // set by a read of 0Bh, cleared by a write
+    uint8_t index = 0;            // 3C4h, all bits (the VGA keeps three)
+    bool newMode = false;         // set by a read of 0Bh, cleared by a write
     uint8_t oldModeControl2 = 0;  // 0Dh in the old mode
     uint8_t oldModeControl1 = 0;  // 0Eh in the old mode
     uint8_t newModeControl2 = 0;  // 0Dh in the new mode
-    uint8_t bank = 0;            // 0Eh in the new mode, bit 1 as stored (inverted on write)
-    uint8_t powerUpMode = 0;     // 0Fh
+    uint8_t bank = 0;             // 0Eh in the new mode, bit 1 as stored (inverted on write)
+    uint8_t powerUpMode = 0;      // 0Fh
 };
 
 class TridentCard : public SuperVgaCard {

@@ -13,22 +13,24 @@
 namespace emu {
 
 struct VgaRegisters {
-    uint8_t miscOutput = 0;      // 3C2h write, 3CCh read
-    uint8_t featureControl = 0;  // 3DAh/3BAh write, 3CAh read
-    uint8_t sequencerIndex = 0;  // 3C4h
-    std::array<uint8_t, 8> sequencer{};   // 3C5h: 0 reset, 1 clocking, 2 map mask, 3 char map, 4 memory mode
-    uint8_t crtcIndex = 0;       // 3D4h/3B4h
+    uint8_t miscOutput = 0;              // 3C2h write, 3CCh read
+    uint8_t featureControl = 0;          // 3DAh/3BAh write, 3CAh read
+    uint8_t sequencerIndex = 0;          // 3C4h
+    std::array<uint8_t, 8> sequencer{};  // 3C5h: 0 reset, 1 clocking, 2 map mask, 3 char map, 4 memory mode
+    uint8_t crtcIndex = 0;               // 3D4h/3B4h
     std::array<uint8_t, 25> crtc{};
-    uint8_t graphicsIndex = 0;   // 3CEh
-    std::array<uint8_t, 9> graphics{};    // 3CFh: 0 set/reset ... 4 read map, 5 mode, 6 misc, 7 colour don't care, 8 bit mask
+    uint8_t graphicsIndex = 0;  // 3CEh
+    std::array<uint8_t, 9>
+        graphics{};              // 3CFh: 0 set/reset ... 4 read map, 5 mode, 6 misc, 7 colour don't care, 8 bit mask
     uint8_t attributeIndex = 0;  // 3C0h, bit 5: palette address source (display on)
-    bool attributeFlipFlop = false;       // false: the next 3C0h write is an index
-    std::array<uint8_t, 21> attribute{};  // 0-15 palette, 10h mode, 11h overscan, 12h plane enable, 13h panning, 14h colour select
-    uint8_t dacMask = 0xFF;      // 3C6h
-    uint8_t dacReadIndex = 0;    // 3C7h
-    uint8_t dacWriteIndex = 0;   // 3C8h
-    uint8_t dacComponent = 0;    // red, green, blue: which one 3C9h takes next
-    bool dacReading = false;     // 3C7h read: 3 after a read index, 0 after a write index
+    bool attributeFlipFlop = false;  // false: the next 3C0h write is an index
+    std::array<uint8_t, 21>
+        attribute{};           // 0-15 palette, 10h mode, 11h overscan, 12h plane enable, 13h panning, 14h colour select
+    uint8_t dacMask = 0xFF;    // 3C6h
+    uint8_t dacReadIndex = 0;  // 3C7h
+    uint8_t dacWriteIndex = 0;  // 3C8h
+    uint8_t dacComponent = 0;   // red, green, blue: which one 3C9h takes next
+    bool dacReading = false;    // 3C7h read: 3 after a read index, 0 after a write index
     std::array<uint8_t, 3> dacPending{};
     std::array<std::array<uint8_t, 3>, 256> dac{};  // 6-bit red, green, blue
     std::array<uint8_t, 4> latches{};
@@ -41,7 +43,7 @@ struct VgaRegisters {
     bool eightDotCharacters() const { return sequencer[1] & 0x01; }  // SR1 clocking mode: 8 dots, else 9
     bool halfDotClock() const { return sequencer[1] & 0x08; }
     bool screenOff() const { return sequencer[1] & 0x20; }
-    uint8_t mapMask() const { return sequencer[2] & 0x0F; }          // SR2
+    uint8_t mapMask() const { return sequencer[2] & 0x0F; }            // SR2
     bool oddEvenAddressing() const { return !(sequencer[4] & 0x04); }  // SR4 memory mode
     bool chain4() const { return sequencer[4] & 0x08; }
 
@@ -52,17 +54,19 @@ struct VgaRegisters {
     uint32_t scanLinesPerRow() const { return uint32_t(crtc[0x09] & 0x1F) + 1; }  // maximum scan line + 1
     bool doubleScan() const { return crtc[0x09] & 0x80; }
     uint32_t startAddress() const { return (uint32_t(crtc[0x0C]) << 8) | crtc[0x0D]; }
-    uint32_t verticalRetraceStart() const { return crtc[0x10] | ((crtc[0x07] & 0x04) << 6) | ((crtc[0x07] & 0x80) << 2); }
+    uint32_t verticalRetraceStart() const {
+        return crtc[0x10] | ((crtc[0x07] & 0x04) << 6) | ((crtc[0x07] & 0x80) << 2);
+    }
     uint32_t verticalRetraceEndBits() const { return crtc[0x11] & 0x0F; }
     bool registersProtected() const { return crtc[0x11] & 0x80; }  // registers 0-7 take no writes
     // CR12 and the overflow register's bits 8 (CR7 bit 1) and 9 (CR7 bit 6).
     uint32_t verticalDisplayEnd() const { return crtc[0x12] | ((crtc[0x07] & 0x02) << 7) | ((crtc[0x07] & 0x40) << 3); }
-    uint32_t rowOffset() const { return crtc[0x13]; }            // CR13 offset: the row pitch in words
+    uint32_t rowOffset() const { return crtc[0x13]; }  // CR13 offset: the row pitch in words
     bool doubleWordAddressing() const { return crtc[0x14] & 0x40; }
-    bool cgaRowScanSubstitution() const { return !(crtc[0x17] & 0x01); }  // CR17 mode control bit 0
+    bool cgaRowScanSubstitution() const { return !(crtc[0x17] & 0x01); }       // CR17 mode control bit 0
     bool herculesRowScanSubstitution() const { return !(crtc[0x17] & 0x02); }  // bit 1
-    bool wordWrapAtBit15() const { return crtc[0x17] & 0x20; }   // address wrap: bit 15, else 13
-    bool byteAddressing() const { return crtc[0x17] & 0x40; }    // byte mode, else word mode
+    bool wordWrapAtBit15() const { return crtc[0x17] & 0x20; }                 // address wrap: bit 15, else 13
+    bool byteAddressing() const { return crtc[0x17] & 0x40; }                  // byte mode, else word mode
 
     // Graphics controller.
     uint8_t setReset() const { return graphics[0]; }
@@ -72,15 +76,15 @@ struct VgaRegisters {
     int logicalFunction() const { return (graphics[3] >> 3) & 3; }  // replace, AND, OR, XOR
     int readMapSelect() const { return graphics[4] & 3; }
     int writeMode() const { return graphics[5] & 3; }
-    bool readModeCompare() const { return graphics[5] & 0x08; }   // read mode 1
+    bool readModeCompare() const { return graphics[5] & 0x08; }  // read mode 1
     bool oddEvenReads() const { return graphics[5] & 0x10; }
-    bool colours256() const { return graphics[5] & 0x40; }       // 256-colour shift mode
-    int memoryMap() const { return (graphics[6] >> 2) & 3; }      // A0000h 128 KB, A0000h, B0000h, B8000h
+    bool colours256() const { return graphics[5] & 0x40; }    // 256-colour shift mode
+    int memoryMap() const { return (graphics[6] >> 2) & 3; }  // A0000h 128 KB, A0000h, B0000h, B8000h
     uint8_t colourDontCare() const { return graphics[7]; }
     uint8_t bitMask() const { return graphics[8]; }
 
     // Attribute controller.
-    bool displayOn() const { return attributeIndex & 0x20; }     // palette address source
+    bool displayOn() const { return attributeIndex & 0x20; }      // palette address source
     bool graphicsMode() const { return attribute[0x10] & 0x01; }  // mode control
     bool blinking() const { return attribute[0x10] & 0x08; }
     bool pixelDoubleWidth() const { return attribute[0x10] & 0x40; }  // 8-bit colour: two dots a pixel
@@ -95,20 +99,20 @@ struct VgaRegisters {
 
 // Where the beam is at a moment of emulated time.
 struct VgaBeam {
-    uint32_t line;          // scan line within the frame
+    uint32_t line;  // scan line within the frame
     bool verticalRetrace;
-    bool displayDisabled;   // in either blanking interval
+    bool displayDisabled;  // in either blanking interval
 };
 
 // The screen's layout as the CRT controller's registers give it.
 struct VgaGeometry {
-    uint32_t chars;         // characters across (horizontal display end + 1)
+    uint32_t chars;  // characters across (horizontal display end + 1)
     uint32_t dotsPerChar;
-    uint32_t lines;         // scan lines (vertical display end + 1)
-    uint32_t rowScans;      // scan lines per character row (maximum scan line + 1)
-    uint32_t doubleScan;    // 2 when every scan line is shown twice
-    uint32_t start;         // start address
-    uint32_t pitch;         // counter advance per character row (offset register x 2)
+    uint32_t lines;       // scan lines (vertical display end + 1)
+    uint32_t rowScans;    // scan lines per character row (maximum scan line + 1)
+    uint32_t doubleScan;  // 2 when every scan line is shown twice
+    uint32_t start;       // start address
+    uint32_t pitch;       // counter advance per character row (offset register x 2)
 };
 
 class VgaCard : public Card {
@@ -145,20 +149,17 @@ protected:
     uint8_t cpuRead(uint32_t offset);
     // Where an address of A0000h-BFFFFh falls in the window that the
     // graphics controller's memory map selects; false outside it.
-    bool windowOffset(uint32_t address, uint32_t& offset) const
-    {
+    bool windowOffset(uint32_t address, uint32_t& offset) const {
         offset = address - windowBase();
         return offset < windowBytes();
     }
     // Graphics controller miscellaneous register, bits 2-3, memory map: 128 KB
     // at A0000h, 64 KB at A0000h, 32 KB at B0000h or 32 KB at B8000h.
-    uint32_t windowBase() const
-    {
+    uint32_t windowBase() const {
         static constexpr uint32_t bases[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
         return bases[regs_.memoryMap()];
     }
-    uint32_t windowBytes() const
-    {
+    uint32_t windowBytes() const {
         static constexpr uint32_t sizes[4] = {0x20000, 0x10000, 0x8000, 0x8000};
         return sizes[regs_.memoryMap()];
     }

@@ -18,14 +18,14 @@ struct VgaModeParameters {
 
     uint8_t mode;
     bool graphics;
-    uint16_t segment;      // B800h, B000h or A000h
-    uint8_t columns;       // text columns (characters across)
-    uint8_t rows;          // text rows less one
+    uint16_t segment;  // B800h, B000h or A000h
+    uint8_t columns;   // text columns (characters across)
+    uint8_t rows;      // text rows less one
     uint8_t charHeight;
     uint16_t pageBytes;
     Colours colours;
     uint8_t miscOutput;
-    std::array<uint8_t, 4> sequencer;   // registers 1 to 4
+    std::array<uint8_t, 4> sequencer;  // registers 1 to 4
     std::array<uint8_t, 25> crtc;
     std::array<uint8_t, 20> attribute;  // registers 0 to 13h
     std::array<uint8_t, 9> graphicsController;

@@ -63,9 +63,6 @@ constexpr VgaModeParameters standardModes[] = {
 
 }  // namespace
 
-std::span<const VgaModeParameters> vgaStandardModes()
-{
-    return standardModes;
-}
+std::span<const VgaModeParameters> vgaStandardModes() { return standardModes; }
 
 }  // namespace emu

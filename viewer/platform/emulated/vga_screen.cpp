@@ -7,8 +7,7 @@
 
 namespace emu {
 
-VgaGeometry VgaCard::geometry(bool graphics) const
-{
+VgaGeometry VgaCard::geometry(bool graphics) const {
     const VgaRegisters& r = regs_;
     VgaGeometry g{};
     g.chars = r.displayedCharacters();
@@ -24,8 +23,7 @@ VgaGeometry VgaCard::geometry(bool graphics) const
 // The memory address that the CRT controller's counter value puts out, in
 // double-word, word or byte mode, with the CGA-compatible substitution of
 // the row scan counter for address bits 13 and 14.
-uint32_t VgaCard::scanAddress(uint32_t counter, uint32_t rowScan) const
-{
+uint32_t VgaCard::scanAddress(uint32_t counter, uint32_t rowScan) const {
     const VgaRegisters& r = regs_;
     uint32_t address;
     if (r.doubleWordAddressing())
@@ -34,30 +32,23 @@ uint32_t VgaCard::scanAddress(uint32_t counter, uint32_t rowScan) const
         address = (counter << 1) | ((counter >> (r.wordWrapAtBit15() ? 15 : 13)) & 1);
     else
         address = counter;
-    if (r.cgaRowScanSubstitution())
-        address = (address & ~(1u << 13)) | ((rowScan & 1) << 13);
-    if (r.herculesRowScanSubstitution())
-        address = (address & ~(1u << 14)) | (((rowScan >> 1) & 1) << 14);
+    if (r.cgaRowScanSubstitution()) address = (address & ~(1u << 13)) | ((rowScan & 1) << 13);
+    if (r.herculesRowScanSubstitution()) address = (address & ~(1u << 14)) | (((rowScan >> 1) & 1) << 14);
     return address & (planeBytes_ - 1);
 }
 
 // Attribute controller: colour plane enable, palette register, then bits 4-7
 // of the DAC index from the palette or from the colour select register.
-uint8_t VgaCard::attributeOutput(uint8_t colour) const
-{
+uint8_t VgaCard::attributeOutput(uint8_t colour) const {
     const VgaRegisters& r = regs_;
     uint8_t value = r.attribute[colour & r.colourPlaneEnable()];
     uint8_t high = r.paletteBits54FromColourSelect() ? uint8_t((r.colourSelect() & 0x03) << 4) : uint8_t(value & 0x30);
     return uint8_t((value & 0x0F) | high | ((r.colourSelect() & 0x0C) << 4));
 }
 
-Frame VgaCard::screen() const
-{
-    return regs_.graphicsMode() ? renderGraphics() : renderText();
-}
+Frame VgaCard::screen() const { return regs_.graphicsMode() ? renderGraphics() : renderText(); }
 
-Frame VgaCard::renderGraphics() const
-{
+Frame VgaCard::renderGraphics() const {
     const VgaGeometry g = geometry(true);
     const bool colours256 = regs_.colours256();
     const uint32_t dotDivide = regs_.dotsPerPixel();
@@ -72,8 +63,7 @@ Frame VgaCard::renderGraphics() const
     f.height = int(g.lines / lineDivide);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
     const bool blanked = regs_.screenOff() || !regs_.displayOn();
-    if (blanked)
-        return f;
+    if (blanked) return f;
 
     // The colour of every value a pixel can take, through the attribute
     // controller and the DAC, once per frame.
@@ -100,8 +90,7 @@ Frame VgaCard::renderGraphics() const
                 fetched = dot / 8;
                 const uint32_t address = scanAddress(rowCounter + fetched, rowScan);
                 const uint8_t* planes = cell(address);
-                for (int p = 0; p < 4; ++p)
-                    bytes[std::size_t(p)] = planes[p];
+                for (int p = 0; p < 4; ++p) bytes[std::size_t(p)] = planes[p];
             }
             uint8_t value;
             if (colours256) {
@@ -120,20 +109,17 @@ Frame VgaCard::renderGraphics() const
 // Text modes show each cell's background colour, and a block of the
 // foreground colour in the middle of every cell that holds a visible
 // character: enough to see where text stands, without a font.
-Frame VgaCard::renderText() const
-{
+Frame VgaCard::renderText() const {
     const VgaGeometry g = geometry(false);
     Frame f;
     f.graphics = false;
     f.width = int(g.chars * g.dotsPerChar);
     f.height = int(g.lines / g.doubleScan);
     f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
-    if (regs_.screenOff() || !regs_.displayOn())
-        return f;
+    if (regs_.screenOff() || !regs_.displayOn()) return f;
     const bool blink = regs_.blinking();
     std::array<uint32_t, 16> colourOf{};
-    for (int c = 0; c < 16; ++c)
-        colourOf[std::size_t(c)] = outputColour(attributeOutput(uint8_t(c)));
+    for (int c = 0; c < 16; ++c) colourOf[std::size_t(c)] = outputColour(attributeOutput(uint8_t(c)));
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = uint32_t(y) / g.rowScans;
         const uint32_t rowScan = uint32_t(y) % g.rowScans;

@@ -4,8 +4,7 @@
 
 namespace emu {
 
-int runViewerOn(Machine& machine)
-{
+int runViewerOn(Machine& machine) {
     // The handler is the core's own procedure; the machine calls it when a
     // tick finds the 1Ch vector at the address that pc::tickHandlerAddress
     // hands the viewer.
