@@ -141,60 +141,11 @@ TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
     if (!HasFailure()) result.remove();
 }
 
+std::vector<uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
 // One stored entry, with the CRC-32 given (right or not).
 std::vector<uint8_t> storedZip(const std::string& name, const std::string& data, uint32_t crc) {
-    std::vector<uint8_t> zip;
-    auto u16 = [&](uint32_t v) {
-        zip.push_back(uint8_t(v));
-        zip.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    auto text = [&](const std::string& t) { zip.insert(zip.end(), t.begin(), t.end()); };
-    const uint32_t size = uint32_t(data.size()), n = uint32_t(name.size());
-    u32(0x04034B50);
-    u16(10);
-    u16(0);
-    u16(0);
-    u16(0);
-    u16(0);
-    u32(crc);
-    u32(size);
-    u32(size);
-    u16(n);
-    u16(0);
-    text(name);
-    text(data);
-    const uint32_t directory = uint32_t(zip.size());
-    u32(0x02014B50);
-    u16(20);
-    u16(10);
-    u16(0);
-    u16(0);
-    u16(0);
-    u16(0);
-    u32(crc);
-    u32(size);
-    u32(size);
-    u16(n);
-    u16(0);
-    u16(0);
-    u16(0);
-    u16(0);
-    u32(0);
-    u32(0);
-    text(name);
-    u32(0x06054B50);
-    u16(0);
-    u16(0);
-    u16(1);
-    u16(1);
-    u32(46 + n);
-    u32(directory);
-    u16(0);
-    return zip;
+    return asBytes(zipbuilder::build({{name, data, false, std::nullopt, crc}}));
 }
 
 std::vector<uint8_t> module(const std::vector<uint8_t>& zip) {
@@ -253,8 +204,6 @@ std::size_t archiveStart(const std::vector<uint8_t>& module) {
     while (littleEndian(module, end, 4) != 0x06054B50) --end;
     return end - littleEndian(module, end + 12, 4) - littleEndian(module, end + 16, 4);
 }
-
-std::vector<uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, std::size_t size) {
     bytes.resize(size);
