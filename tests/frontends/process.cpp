@@ -14,11 +14,9 @@
 extern char** environ;
 
 namespace picshow::testing {
-namespace {
-
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
 
-[[noreturn]] void execute(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+void execute(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
     for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -26,8 +24,6 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(r
     execvp(args[0], args.data());
     _exit(127);
 }
-
-}  // namespace
 
 Result runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                   std::chrono::seconds timeout) {

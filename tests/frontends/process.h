@@ -34,6 +34,13 @@ private:
     int status_ = -1;
 };
 
+// In a child after fork: adds `environment` and executes `argv`, searching
+// PATH; exits with 127 when it cannot.
+[[noreturn]] void execute(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
+// A wait status as a shell gives it: the exit code, or 128 + the signal.
+int statusOf(int raw);
+
 // Path of a fresh temporary directory for this test run.
 std::string temporaryDirectory();
 

@@ -1,5 +1,7 @@
 #include "pseudo_terminal.h"
 
+#include "process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -32,12 +34,7 @@ PseudoTerminal::PseudoTerminal(const std::vector<std::string>& argv, const std::
         dup2(slave_, STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        execute(argv, environment);
     }
 }
 
@@ -82,7 +79,7 @@ int PseudoTerminal::wait(std::chrono::milliseconds timeout) {
     while (status_ < 0) {
         int raw = 0;
         if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            status_ = statusOf(raw);
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) return -1;
