@@ -122,17 +122,11 @@ const std::string kittyImage = "\x1b_Ga=T";
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
-class RealTerminal : public ::testing::TestWithParam<TerminalCase> {
+class RealTerminal : public OnVirtualDisplay<::testing::TestWithParam<TerminalCase>> {
 protected:
-    static void SetUpTestSuite() {
-        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import")) display_ = new VirtualDisplay;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        if (!display_ || display_->name().empty()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+        OnVirtualDisplay::SetUp();
+        if (IsSkipped()) return;
         if (!haveProgram(GetParam().program)) GTEST_SKIP() << "no " << GetParam().program;
         if (GetParam().name == "tmux" && !haveProgram("xterm")) GTEST_SKIP() << "no xterm to hold the tmux pane";
         dir_ = temporaryDirectory();
@@ -151,7 +145,7 @@ protected:
     }
 
     std::vector<std::string> environment() const {
-        std::vector<std::string> environment{"DISPLAY=" + display_->name()};
+        std::vector<std::string> environment{"DISPLAY=" + displayName()};
         environment.insert(environment.end(), GetParam().environment.begin(), GetParam().environment.end());
         return environment;
     }
@@ -242,13 +236,10 @@ protected:
         EXPECT_TRUE(gone) << "the picture stays on the screen";
     }
 
-    static VirtualDisplay* display_;
     std::string dir_;
     Image reference_;
     std::unique_ptr<Background> terminal_;
 };
-
-VirtualDisplay* RealTerminal::display_ = nullptr;
 
 TEST_P(RealTerminal, ShowsThePictureInColourWithItsBestProtocolAndAKeyEndsIt) {
     if (!haveProgram("script")) GTEST_SKIP() << "no script(1) to record what reaches the terminal";

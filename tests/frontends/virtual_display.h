@@ -2,6 +2,11 @@
 // long as the object lives.
 #pragma once
 
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
 namespace picshow::testing {
@@ -18,6 +23,26 @@ public:
 private:
     int pid_ = -1;
     std::string name_;
+};
+
+// A test suite's one virtual display, for tests that type keys with xdotool
+// and take screenshots with ImageMagick's import: started before the suite's
+// first test when all three programs are there; a test without it is skipped.
+template <class Suite>
+class OnVirtualDisplay : public Suite {
+protected:
+    static void SetUpTestSuite() {
+        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
+            display_ = std::make_unique<VirtualDisplay>();
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+    void SetUp() override {
+        if (!display_ || display_->name().empty()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+    }
+    static const std::string& displayName() { return display_->name(); }
+
+private:
+    inline static std::unique_ptr<VirtualDisplay> display_;
 };
 
 }  // namespace picshow::testing

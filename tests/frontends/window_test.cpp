@@ -22,24 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public OnVirtualDisplay<::testing::Test> {
 protected:
-    static void SetUpTestSuite() {
-        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import")) display_ = new VirtualDisplay;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        if (!display_ || display_->name().empty()) GTEST_SKIP() << "no Xvfb, xdotool or import";
+        OnVirtualDisplay::SetUp();
+        if (IsSkipped()) return;
         dir_ = temporaryDirectory();
     }
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    std::vector<std::string> environment() const { return {"DISPLAY=" + display_->name()}; }
+    std::vector<std::string> environment() const { return {"DISPLAY=" + displayName()}; }
 
     std::unique_ptr<Background> start(const std::vector<std::string>& args) {
         std::vector<std::string> argv{picshowPath(), "--display=window"};
@@ -67,11 +61,8 @@ protected:
         return decodePng(file);
     }
 
-    static VirtualDisplay* display_;
     std::string dir_;
 };
-
-VirtualDisplay* WindowTest::display_ = nullptr;
 
 // Window pixels at the centres of the screen pixels, scaled into the 4:3
 // picture area, that differ from the screen.
