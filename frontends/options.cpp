@@ -2,6 +2,8 @@
 
 #include "pc_keyboard.h"
 
+#include "host/cli.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -151,20 +153,6 @@ bool takeOption(int code, std::string_view value, std::span<const std::string_vi
     return false;
 }
 
-// getopt_long's own complaint, in the form of this program's messages.
-std::string getoptError(int code, std::string_view argument) {
-    const std::string quoted = "'" + std::string(argument.substr(0, argument.find('='))) + "'";
-    if (code == ':') return "option " + quoted + " needs a value";
-    if (argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
-        const std::string_view name = argument.substr(2, argument.find('=') - 2);
-        for (const option& entry : longOptions)
-            if (entry.name && std::string_view(entry.name).starts_with(name) && entry.has_arg == no_argument)
-                return "option " + quoted + " takes no value";
-    }
-    if (!argument.starts_with("--")) return "unknown option " + quoted + " (DOS switches begin with /)";
-    return "unknown option " + quoted;
-}
-
 }  // namespace
 
 std::optional<std::vector<BiosKey>> parseKeyList(std::string_view list, std::string& error) {
@@ -209,7 +197,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<con
         if (code == -1) break;
         if (code == '?' || code == ':') {
             const int at = std::min(std::max(previous, optind - 1), argc - 1);
-            result.error = getoptError(code, storage[std::size_t(at)]);
+            const std::string& word = storage[std::size_t(at)];
+            result.error = host::optionComplaint(code, word, optopt, longOptions);
+            if (code == '?' && !word.starts_with("--")) result.error += " (DOS switches begin with /)";
             return result;
         }
         if (!takeOption(code, optarg ? optarg : "", machines, result.options, result.error)) return result;

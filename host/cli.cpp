@@ -25,6 +25,23 @@ int usageError(std::string_view program, std::string_view message, int status) {
     return status;
 }
 
+std::string optionComplaint(int code, std::string_view word, int shortOption, const option* options) {
+    const bool longForm = word.starts_with("--");
+    const std::string_view name = longForm ? word.substr(2, word.find('=') - 2) : std::string_view{};
+    // getopt_long takes any unambiguous beginning of a long name.
+    const option* known = nullptr;
+    if (longForm && !name.empty())
+        for (const option* o = options; o->name; ++o)
+            if (std::string_view(o->name).starts_with(name) && (!known || o->name == name)) known = o;
+    const std::string spelled = longForm ? "--" + std::string(known ? known->name : name)
+                                         : std::string("-") + char(shortOption ? shortOption : '?');
+    if (code == ':') return "option '" + spelled + "' needs a value";
+    if (known && known->has_arg == no_argument && word.find('=') != std::string_view::npos)
+        return "option '" + spelled + "' takes no value";
+    if (longForm && !known) return "unknown option '" + std::string(word.substr(0, word.find('='))) + "'";
+    return "unknown option '" + spelled + "'";
+}
+
 std::filesystem::path executableDir() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

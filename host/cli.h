@@ -5,7 +5,10 @@
 //
 // Each program parses its own options with getopt_long from a table of
 // `option` entries, one a line, and calls these for the common texts.
+#include <getopt.h>
+
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -19,6 +22,13 @@ void printVersion(std::string_view program);
 // Prints "prog: message" and "Try 'prog --help'." on standard error and
 // returns `status`, so that a caller can write `return usageError(...)`.
 int usageError(std::string_view program, std::string_view message, int status);
+
+// What is wrong with the argument `word` that getopt_long (with opterr 0)
+// refused with `code` ('?' or ':'), `shortOption` being its optopt, in the
+// package's words: "unknown option '--colour'", "unknown option '-x'",
+// "option '--machine' needs a value" or "option '--help' takes no value".
+// `options` is the program's table, ended by an entry without a name.
+std::string optionComplaint(int code, std::string_view word, int shortOption, const option* options);
 
 // Prints "prog: message" on standard error and returns `status`.
 int fail(std::string_view program, std::string_view message, int status);

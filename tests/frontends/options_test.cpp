@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
     testing::Values(ErrorCase{{"--bogus"}, "--bogus"}, ErrorCase{{"--help=yes"}, "'--help' takes no value"},
                     ErrorCase{{"-x"}, "'-x'"}, ErrorCase{{"-x"}, "DOS switches begin with /"},
+                    ErrorCase{{"--vers=1"}, "'--version' takes no value"},  // named in full
+                    ErrorCase{{"--mach"}, "'--machine' needs a value"},
                     ErrorCase{{"--display"}, "'--display' needs a value"},
                     ErrorCase{{"--format=sixel"}, "symbols, sixels, kitty, iterm"},
                     ErrorCase{{"--colors=24bit"}, "full, 256"}, ErrorCase{{"--colors"}, "needs a value"},

@@ -176,9 +176,9 @@ TEST_F(Install, CommandLine) {
         {{"-h"}, 0, "Usage: qira-install [OPTION]\n", ""},
         {{"--he"}, 0, "Usage: qira-install [OPTION]\n", ""},
         {{"--version"}, 0, "qira-install (QIRA Music System) 1.3\n", ""},
-        {{"--bogus"}, 2, "", "qira-install: unknown option --bogus\nTry 'qira-install --help'.\n"},
-        {{"-x"}, 2, "", "qira-install: unknown option -x\nTry 'qira-install --help'.\n"},
-        {{"--help=yes"}, 2, "", "qira-install: option --help takes no value\nTry 'qira-install --help'.\n"},
+        {{"--bogus"}, 2, "", "qira-install: unknown option '--bogus'\nTry 'qira-install --help'.\n"},
+        {{"-x"}, 2, "", "qira-install: unknown option '-x'\nTry 'qira-install --help'.\n"},
+        {{"--help=yes"}, 2, "", "qira-install: option '--help' takes no value\nTry 'qira-install --help'.\n"},
         {{"C:"}, 2, "", "qira-install: unexpected argument 'C:'\nTry 'qira-install --help'.\n"},
     };
     for (const auto& test : cases) {

@@ -302,7 +302,7 @@ TEST(StandInCommandLine, HelpVersionAndUsageErrors) {
         {{"-h", "/c", "copy"}, 0, "Usage: qiracmd ", ""},
         {{"--version"}, 0, "qiracmd (QIRA Music System) ", ""},
         {{}, 125, "", "qiracmd: missing /c and the command to run\nTry 'qiracmd --help'.\n"},
-        {{"--bogus", "/c", "copy"}, 125, "", "qiracmd: unrecognized option '--bogus'\nTry 'qiracmd --help'.\n"},
+        {{"--bogus", "/c", "copy"}, 125, "", "qiracmd: unknown option '--bogus'\nTry 'qiracmd --help'.\n"},
         {{"copy", "A", "B"}, 125, "", "qiracmd: expected /c before the command, not 'copy'\nTry 'qiracmd --help'.\n"},
     };
     for (const auto& test : cases) {

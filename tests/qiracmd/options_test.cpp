@@ -35,8 +35,8 @@ TEST(Options, Table) {
         {{"--ver"}, Action::version, ""},
         {{}, Action::usageError, "missing /c and the command to run"},
         {{"copy", "A", "B"}, Action::usageError, "expected /c before the command, not 'copy'"},
-        {{"-x", "/c", "copy"}, Action::usageError, "unrecognized option '-x'"},
-        {{"--frobnicate"}, Action::usageError, "unrecognized option '--frobnicate'"},
+        {{"-x", "/c", "copy"}, Action::usageError, "unknown option '-x'"},
+        {{"--frobnicate"}, Action::usageError, "unknown option '--frobnicate'"},
         {{"--help=yes"}, Action::usageError, "option '--help' takes no value"},
         {{"-hx"}, Action::help, ""},
     };

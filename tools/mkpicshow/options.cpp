@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "displays.h"
+#include "host/cli.h"
 
 #include <Magick++.h>
 
@@ -78,12 +79,6 @@ int hexDigit(char c) {
 }
 
 // The option as the user wrote it, for messages.
-std::string spelled(char** argv, int index) {
-    std::string text = argv[index];
-    const auto equals = text.find('=');
-    return equals == std::string::npos ? text : text.substr(0, equals);
-}
-
 }  // namespace
 
 std::optional<Rgb> parseColour(const std::string& text) {
@@ -123,7 +118,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     auto fault = [&](std::string message) { return error = std::move(message), std::nullopt; };
     for (int code; (code = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
-        const std::string name = spelled(argv.data(), optind - 1);
         switch (code) {
             case 'h':
                 o.help = true;
@@ -192,11 +186,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
                 break;
             }
-            case ':':
-                return fault("option " + name + " needs a value");
-            default:
-                if (optopt && optopt < 256) return fault(std::string("unknown option -") + char(optopt));
-                return fault("unknown option " + name);
+            default:  // '?' or ':'; the arguments are permuted, so the word is the one just taken
+                return fault(host::optionComplaint(code, argv[std::size_t(optind - 1)], optopt, longOptions));
         }
     }
     if (o.help || o.version) return o;

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "host/cli.h"
+
 #include <getopt.h>
 
 namespace qiracmd {
@@ -39,11 +41,7 @@ Invocation parseArguments(int argc, char** argv) {
         if (c == -1) break;
         if (c == 'h') return {Invocation::Action::help, {}, {}};
         if (c == optVersion) return {Invocation::Action::version, {}, {}};
-        const std::string word = argv[previous];
-        if (word.rfind("--", 0) != 0) return usageError("unrecognized option '-" + std::string(1, char(optopt)) + "'");
-        const std::string name = word.substr(0, word.find('='));
-        if (name != word) return usageError("option '" + name + "' takes no value");
-        return usageError("unrecognized option '" + word + "'");
+        return usageError(host::optionComplaint(c, previous < argc ? argv[previous] : "", optopt, longOptions));
     }
     if (optind >= argc) return usageError("missing /c and the command to run");
     if (!isCommandSwitch(argv[optind]))

@@ -47,17 +47,6 @@ const option options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// What is wrong with the option word that getopt_long refused.
-std::string complaint(const std::string& word, char shortOption) {
-    if (word.rfind("--", 0) != 0) return std::string("unknown option -") + shortOption;
-    const std::string name = word.substr(2, word.find('=') - 2);
-    if (!name.empty())
-        for (const option& known : options)
-            if (known.name && word.find('=') != std::string::npos && std::string(known.name).rfind(name, 0) == 0)
-                return "option --" + std::string(known.name) + " takes no value";
-    return "unknown option " + word;
-}
-
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv) {
@@ -75,8 +64,9 @@ std::optional<int> parseCommandLine(int argc, char** argv) {
                 host::printVersion(programName);
                 return 0;
             default:
-                return host::usageError(programName, complaint(previous < argc ? argv[previous] : "", char(optopt)),
-                                        usageStatus);
+                return host::usageError(
+                    programName, host::optionComplaint(c, previous < argc ? argv[previous] : "", optopt, options),
+                    usageStatus);
         }
     }
     if (optind < argc)
