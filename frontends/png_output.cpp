@@ -1,6 +1,7 @@
 #include "png_output.h"
 
 #include "replace_file.h"
+#include "zlib_stream.h"
 
 #include <libdeflate.h>
 
@@ -12,20 +13,10 @@
 namespace picshow {
 namespace {
 
-// libdeflate's fastest level: on a screen's indices it takes a third of the
-// time of zlib's fastest for files of the same size (a 640x480 photograph:
-// 2.7 ms for 187 KB against 8 ms for 180 KB; the delivered picture: 0.3 ms
-// for 18 KB), and a seventh of zlib's default level, whose files are 5 %
-// smaller. Rows are stored unfiltered, as suits palette indices.
-constexpr int compressionLevel = 1;
-
-// PNG's colour types and its filter type "none".
+// PNG's colour types and its filter type "none": rows are stored
+// unfiltered, as suits palette indices.
 constexpr uint8_t truecolour = 2, indexedColour = 3;
 constexpr uint8_t noFilter = 0;
-
-struct CompressorFree {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 // The screen as PNG rows of palette indices, each row behind its filter
 // byte, and the palette of the colours it shows in the order they first
@@ -157,18 +148,14 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<c
     if (screen) packRows(screen->rows, width, height, depth);
     const std::vector<uint8_t> rows = screen ? std::move(screen->rows) : truecolourRows(pixels, width, height);
 
-    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(compressionLevel));
-    if (!compressor) {
+    const auto compressed = zlibStream(rows);
+    if (!compressed) {
         error = "out of memory";
         return std::nullopt;
     }
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-    compressed.resize(
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size()));
 
     std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(compressed.size() + 1024);
+    png.reserve(compressed->size() + 1024);
     std::vector<uint8_t> header;
     put32(header, uint32_t(width));
     put32(header, uint32_t(height));
@@ -176,7 +163,7 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<c
     header.insert(header.end(), {depth, screen ? indexedColour : truecolour, 0, 0, 0});
     putChunk(png, "IHDR", header);
     if (screen) putChunk(png, "PLTE", std::span(screen->palette.rgb).first(3 * std::size_t(screen->palette.count)));
-    putChunk(png, "IDAT", compressed);
+    putChunk(png, "IDAT", *compressed);
     putChunk(png, "IEND", {});
     return png;
 }
