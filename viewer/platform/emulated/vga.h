@@ -5,6 +5,7 @@
 #pragma once
 
 #include "card.h"
+#include "zeroed_memory.h"
 
 #include <array>
 #include <cstdint>
@@ -183,7 +184,7 @@ protected:
     // Display memory, the four planes interleaved: the byte of plane p at
     // plane address a lies at 4a + p, so that one address fetches all four
     // planes and the super VGAs' packed pixels are one linear array.
-    std::vector<uint8_t> memory_;
+    ZeroedMemory memory_;
     uint32_t planeBytes_;
     uint8_t* cell(uint32_t planeAddress) { return &memory_[std::size_t(planeAddress) * 4]; }
     const uint8_t* cell(uint32_t planeAddress) const { return &memory_[std::size_t(planeAddress) * 4]; }
