@@ -30,15 +30,30 @@ struct IndexedScreen {
     std::vector<uint8_t> rows;
 };
 
-// Colours looked up by an open-addressed table twice the largest palette;
-// a slot holds a mark, the colour and its index in one word.
+// Colours looked up by an open-addressed table sixteen times the largest
+// palette, so that a colour is nearly always in the first slot it tries; a
+// slot holds a mark, the colour and its index in one word.
 class ColourTable {
 public:
     // The colour's index, a new one while there is room; nothing when the
     // palette is full.
     std::optional<uint8_t> indexOf(uint32_t colour, Palette& palette) {
-        const uint64_t key = occupied | uint64_t(colour) << 8;
-        std::size_t slot = (colour * 0x9E3779B1u) >> (32 - slotBits);
+        const uint64_t key = keyOf(colour);
+        std::size_t slot = slotOf(colour);
+        if (const uint64_t entry = slots_[slot]; (entry & ~uint64_t(0xFF)) == key) return uint8_t(entry);
+        return search(colour, key, slot, palette);
+    }
+
+private:
+    static constexpr uint64_t occupied = uint64_t(1) << 63;
+    static constexpr unsigned slotBits = 12;
+    static constexpr std::size_t slots = std::size_t(1) << slotBits;
+
+    static uint64_t keyOf(uint32_t colour) { return occupied | uint64_t(colour) << 8; }
+    static std::size_t slotOf(uint32_t colour) { return (colour * 0x9E3779B1u) >> (32 - slotBits); }
+
+    // The colour past its first slot, or a new entry.
+    std::optional<uint8_t> search(uint32_t colour, uint64_t key, std::size_t slot, Palette& palette) {
         for (uint64_t entry; (entry = slots_[slot]) != 0; slot = (slot + 1) & (slots - 1))
             if ((entry & ~uint64_t(0xFF)) == key) return uint8_t(entry);
         if (palette.count == 256) return std::nullopt;
@@ -50,10 +65,6 @@ public:
         return index;
     }
 
-private:
-    static constexpr uint64_t occupied = uint64_t(1) << 63;
-    static constexpr unsigned slotBits = 9;
-    static constexpr std::size_t slots = std::size_t(1) << slotBits;
     std::array<uint64_t, slots> slots_{};
 };
 
@@ -63,21 +74,14 @@ std::optional<IndexedScreen> indexScreen(std::span<const uint32_t> pixels, int w
     IndexedScreen screen;
     screen.rows.resize((std::size_t(width) + 1) * std::size_t(height));
     ColourTable table;
-    uint32_t last = 0;
-    uint8_t lastIndex = 0;
-    bool haveLast = false;
     uint8_t* out = screen.rows.data();
     const uint32_t* in = pixels.data();
     for (int y = 0; y < height; ++y) {
         *out++ = noFilter;
         for (int x = 0; x < width; ++x) {
-            const uint32_t colour = *in++ & 0xFFFFFF;
-            if (!haveLast || colour != last) {
-                const auto index = table.indexOf(colour, screen.palette);
-                if (!index) return std::nullopt;
-                last = colour, lastIndex = *index, haveLast = true;
-            }
-            *out++ = lastIndex;
+            const auto index = table.indexOf(*in++ & 0xFFFFFF, screen.palette);
+            if (!index) return std::nullopt;
+            *out++ = *index;
         }
     }
     return screen;
