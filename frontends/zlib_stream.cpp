@@ -24,10 +24,12 @@ std::optional<std::vector<uint8_t>> zlibStream(std::span<const uint8_t> bytes) {
     const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
         libdeflate_alloc_compressor(compressionLevel));
     if (!compressor) return std::nullopt;
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), bytes.size()));
-    compressed.resize(
-        libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), compressed.data(), compressed.size()));
-    return compressed;
+    // Room for the largest stream, left uncleared: only the part that the
+    // stream fills is ever touched (a fifth, for the delivered picture).
+    const std::size_t room = libdeflate_zlib_compress_bound(compressor.get(), bytes.size());
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[room]);
+    const std::size_t size = libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), out.get(), room);
+    return std::vector<uint8_t>(out.get(), out.get() + size);
 }
 
 }  // namespace picshow
