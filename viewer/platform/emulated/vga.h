@@ -132,6 +132,7 @@ public:
     bool writeMemory(uint32_t address, uint8_t value) override;
     uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
     Frame screen() const override;
+    std::optional<IndexedFrame> indexedScreen() const override;
 
     const VgaRegisters& registers() const { return regs_; }
     uint8_t planeByte(int plane, uint32_t address) const { return cell(address & (planeBytes_ - 1))[plane]; }
@@ -206,7 +207,7 @@ private:
     uint8_t inputStatus(Microseconds now);
     uint32_t scanAddress(uint32_t counter, uint32_t rowScan) const;
     uint8_t attributeOutput(uint8_t colour) const;
-    Frame renderGraphics() const;
+    IndexedFrame renderGraphics() const;
     Frame renderText() const;
 };
 
