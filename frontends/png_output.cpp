@@ -87,6 +87,31 @@ std::optional<IndexedScreen> indexScreen(std::span<const uint32_t> pixels, int w
     return screen;
 }
 
+// The same from colour numbers: each number's colour is looked up where
+// the number first appears, so the palette comes in the same order.
+std::optional<IndexedScreen> indexScreen(const emu::IndexedFrame& frame) {
+    IndexedScreen screen;
+    screen.rows.resize((std::size_t(frame.width) + 1) * std::size_t(frame.height));
+    ColourTable table;
+    std::array<int16_t, 256> indexOfNumber;
+    indexOfNumber.fill(-1);
+    uint8_t* out = screen.rows.data();
+    const uint8_t* in = frame.numbers.data();
+    for (int y = 0; y < frame.height; ++y) {
+        *out++ = noFilter;
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t number = *in++;
+            if (indexOfNumber[number] < 0) {
+                const auto index = table.indexOf(frame.colours[number] & 0xFFFFFF, screen.palette);
+                if (!index) return std::nullopt;
+                indexOfNumber[number] = *index;
+            }
+            *out++ = uint8_t(indexOfNumber[number]);
+        }
+    }
+    return screen;
+}
+
 // The fewest bits a pixel that index `colours` colours: 1, 2, 4 or 8.
 int bitsFor(uint32_t colours) {
     if (colours <= 2) return 1;
@@ -144,10 +169,10 @@ void putChunk(std::vector<uint8_t>& png, const char (&type)[5], std::span<const 
 }
 
 // The PNG file's bytes: signature, header, palette, the rows compressed as
-// one zlib stream, end. Nothing with `error` set when memory runs out.
-std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<const uint32_t> pixels,
-                                              std::string& error) {
-    auto screen = indexScreen(pixels, width, height);
+// one zlib stream, end; in truecolour from `pixels` without an indexed
+// `screen`. Nothing with `error` set when memory runs out.
+std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::optional<IndexedScreen> screen,
+                                              std::span<const uint32_t> pixels, std::string& error) {
     const uint8_t depth = screen ? uint8_t(bitsFor(screen->palette.count)) : 8;
     if (screen) packRows(screen->rows, width, height, depth);
     const std::vector<uint8_t> rows = screen ? std::move(screen->rows) : truecolourRows(pixels, width, height);
@@ -174,17 +199,36 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<c
 
 }  // namespace
 
-bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error) {
-    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) {
-        error = path + ": no picture on the screen to write";
-        return false;
-    }
-    const auto bytes = encodePng(width, height, pixels, error);
+namespace {
+
+bool hasPixels(const std::string& path, int width, int height, std::size_t count, std::string& error) {
+    if (width > 0 && height > 0 && count == std::size_t(width) * std::size_t(height)) return true;
+    error = path + ": no picture on the screen to write";
+    return false;
+}
+
+bool writeBytes(const std::string& path, const std::optional<std::vector<uint8_t>>& bytes, std::string& error) {
     if (!bytes) {
         error = path + ": " + error;
         return false;
     }
     return replaceFile(path, *bytes, error);
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error) {
+    if (!hasPixels(path, width, height, pixels.size(), error)) return false;
+    return writeBytes(path, encodePng(width, height, indexScreen(pixels, width, height), pixels, error), error);
+}
+
+bool writePng(const std::string& path, const emu::IndexedFrame& frame, std::string& error) {
+    if (!hasPixels(path, frame.width, frame.height, frame.numbers.size(), error)) return false;
+    auto screen = indexScreen(frame);
+    // Never more than 256 colours from 256 numbers; still, without a
+    // palette the pixels' colours go out in truecolour.
+    if (!screen) return writePng(path, frame.width, frame.height, frame.expanded().pixels, error);
+    return writeBytes(path, encodePng(frame.width, frame.height, std::move(screen), {}, error), error);
 }
 
 }  // namespace picshow
