@@ -1,11 +1,11 @@
 #include "sdl_library.h"
 
-#include "loaded_library.h"
+#include <host/loaded_library.h>
 
 namespace picshow {
 namespace {
 
-void findAll(LoadedLibrary& library, SdlLibrary& functions) {
+void findAll(host::LoadedLibrary& library, SdlLibrary& functions) {
 #define PICSHOW_SDL_LOOKUP(name) library.find(functions.name, #name)&&
     (void)(PICSHOW_SDL_FUNCTIONS(PICSHOW_SDL_LOOKUP) true);
 #undef PICSHOW_SDL_LOOKUP
@@ -13,6 +13,6 @@ void findAll(LoadedLibrary& library, SdlLibrary& functions) {
 
 }  // namespace
 
-const SdlLibrary* sdlLibrary(std::string& error) { return loadOnce("libSDL2-2.0.so.0", findAll, error); }
+const SdlLibrary* sdlLibrary(std::string& error) { return host::loadOnce("libSDL2-2.0.so.0", findAll, error); }
 
 }  // namespace picshow

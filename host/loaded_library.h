@@ -1,6 +1,6 @@
-// A shared library that picshow loads only when a display needs it, kept
-// for the rest of the run: the PNG output and runs without a display never
-// pay for loading and relocating it. Its functions are looked up by name,
+// A shared library that a program loads only when it first needs it, kept
+// for the rest of the run: picshow's PNG output and runs without a display
+// never pay for loading and relocating SDL2, chafa or the terminfo library. Its functions are looked up by name,
 // each with the type of the library's own header.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace picshow {
+namespace host {
 
 class LoadedLibrary {
 public:
@@ -63,4 +63,4 @@ const Functions* loadOnce(const char* name, void (*findAll)(LoadedLibrary&, Func
     return &loaded.functions;
 }
 
-}  // namespace picshow
+}  // namespace host
