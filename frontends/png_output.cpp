@@ -1,6 +1,7 @@
 #include "png_output.h"
 
 #include "replace_file.h"
+#include "zlib_stream.h"
 
 #include <libdeflate.h>
 
@@ -12,20 +13,10 @@
 namespace picshow {
 namespace {
 
-// libdeflate's fastest level: on a screen's indices it takes a third of the
-// time of zlib's fastest for files of the same size (a 640x480 photograph:
-// 2.7 ms for 187 KB against 8 ms for 180 KB; the delivered picture: 0.3 ms
-// for 18 KB), and a seventh of zlib's default level, whose files are 5 %
-// smaller. Rows are stored unfiltered, as suits palette indices.
-constexpr int compressionLevel = 1;
-
-// PNG's colour types and its filter type "none".
+// PNG's colour types and its filter type "none": rows are stored
+// unfiltered, as suits palette indices.
 constexpr uint8_t truecolour = 2, indexedColour = 3;
 constexpr uint8_t noFilter = 0;
-
-struct CompressorFree {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 // The screen as PNG rows of palette indices, each row behind its filter
 // byte, and the palette of the colours it shows in the order they first
@@ -39,15 +30,30 @@ struct IndexedScreen {
     std::vector<uint8_t> rows;
 };
 
-// Colours looked up by an open-addressed table twice the largest palette;
-// a slot holds a mark, the colour and its index in one word.
+// Colours looked up by an open-addressed table sixteen times the largest
+// palette, so that a colour is nearly always in the first slot it tries; a
+// slot holds a mark, the colour and its index in one word.
 class ColourTable {
 public:
     // The colour's index, a new one while there is room; nothing when the
     // palette is full.
     std::optional<uint8_t> indexOf(uint32_t colour, Palette& palette) {
-        const uint64_t key = occupied | uint64_t(colour) << 8;
-        std::size_t slot = (colour * 0x9E3779B1u) >> (32 - slotBits);
+        const uint64_t key = keyOf(colour);
+        std::size_t slot = slotOf(colour);
+        if (const uint64_t entry = slots_[slot]; (entry & ~uint64_t(0xFF)) == key) return uint8_t(entry);
+        return search(colour, key, slot, palette);
+    }
+
+private:
+    static constexpr uint64_t occupied = uint64_t(1) << 63;
+    static constexpr unsigned slotBits = 12;
+    static constexpr std::size_t slots = std::size_t(1) << slotBits;
+
+    static uint64_t keyOf(uint32_t colour) { return occupied | uint64_t(colour) << 8; }
+    static std::size_t slotOf(uint32_t colour) { return (colour * 0x9E3779B1u) >> (32 - slotBits); }
+
+    // The colour past its first slot, or a new entry.
+    std::optional<uint8_t> search(uint32_t colour, uint64_t key, std::size_t slot, Palette& palette) {
         for (uint64_t entry; (entry = slots_[slot]) != 0; slot = (slot + 1) & (slots - 1))
             if ((entry & ~uint64_t(0xFF)) == key) return uint8_t(entry);
         if (palette.count == 256) return std::nullopt;
@@ -59,10 +65,6 @@ public:
         return index;
     }
 
-private:
-    static constexpr uint64_t occupied = uint64_t(1) << 63;
-    static constexpr unsigned slotBits = 9;
-    static constexpr std::size_t slots = std::size_t(1) << slotBits;
     std::array<uint64_t, slots> slots_{};
 };
 
@@ -72,21 +74,39 @@ std::optional<IndexedScreen> indexScreen(std::span<const uint32_t> pixels, int w
     IndexedScreen screen;
     screen.rows.resize((std::size_t(width) + 1) * std::size_t(height));
     ColourTable table;
-    uint32_t last = 0;
-    uint8_t lastIndex = 0;
-    bool haveLast = false;
     uint8_t* out = screen.rows.data();
     const uint32_t* in = pixels.data();
     for (int y = 0; y < height; ++y) {
         *out++ = noFilter;
         for (int x = 0; x < width; ++x) {
-            const uint32_t colour = *in++ & 0xFFFFFF;
-            if (!haveLast || colour != last) {
-                const auto index = table.indexOf(colour, screen.palette);
+            const auto index = table.indexOf(*in++ & 0xFFFFFF, screen.palette);
+            if (!index) return std::nullopt;
+            *out++ = *index;
+        }
+    }
+    return screen;
+}
+
+// The same from colour numbers: each number's colour is looked up where
+// the number first appears, so the palette comes in the same order.
+std::optional<IndexedScreen> indexScreen(const emu::IndexedFrame& frame) {
+    IndexedScreen screen;
+    screen.rows.resize((std::size_t(frame.width) + 1) * std::size_t(frame.height));
+    ColourTable table;
+    std::array<int16_t, 256> indexOfNumber;
+    indexOfNumber.fill(-1);
+    uint8_t* out = screen.rows.data();
+    const uint8_t* in = frame.numbers.data();
+    for (int y = 0; y < frame.height; ++y) {
+        *out++ = noFilter;
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t number = *in++;
+            if (indexOfNumber[number] < 0) {
+                const auto index = table.indexOf(frame.colours[number] & 0xFFFFFF, screen.palette);
                 if (!index) return std::nullopt;
-                last = colour, lastIndex = *index, haveLast = true;
+                indexOfNumber[number] = *index;
             }
-            *out++ = lastIndex;
+            *out++ = uint8_t(indexOfNumber[number]);
         }
     }
     return screen;
@@ -149,26 +169,22 @@ void putChunk(std::vector<uint8_t>& png, const char (&type)[5], std::span<const 
 }
 
 // The PNG file's bytes: signature, header, palette, the rows compressed as
-// one zlib stream, end. Nothing with `error` set when memory runs out.
-std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<const uint32_t> pixels,
-                                              std::string& error) {
-    auto screen = indexScreen(pixels, width, height);
+// one zlib stream, end; in truecolour from `pixels` without an indexed
+// `screen`. Nothing with `error` set when memory runs out.
+std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::optional<IndexedScreen> screen,
+                                              std::span<const uint32_t> pixels, std::string& error) {
     const uint8_t depth = screen ? uint8_t(bitsFor(screen->palette.count)) : 8;
     if (screen) packRows(screen->rows, width, height, depth);
     const std::vector<uint8_t> rows = screen ? std::move(screen->rows) : truecolourRows(pixels, width, height);
 
-    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(compressionLevel));
-    if (!compressor) {
+    const auto compressed = zlibStream(rows);
+    if (!compressed) {
         error = "out of memory";
         return std::nullopt;
     }
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-    compressed.resize(
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size()));
 
     std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(compressed.size() + 1024);
+    png.reserve(compressed->size() + 1024);
     std::vector<uint8_t> header;
     put32(header, uint32_t(width));
     put32(header, uint32_t(height));
@@ -176,24 +192,43 @@ std::optional<std::vector<uint8_t>> encodePng(int width, int height, std::span<c
     header.insert(header.end(), {depth, screen ? indexedColour : truecolour, 0, 0, 0});
     putChunk(png, "IHDR", header);
     if (screen) putChunk(png, "PLTE", std::span(screen->palette.rgb).first(3 * std::size_t(screen->palette.count)));
-    putChunk(png, "IDAT", compressed);
+    putChunk(png, "IDAT", *compressed);
     putChunk(png, "IEND", {});
     return png;
 }
 
 }  // namespace
 
-bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error) {
-    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) {
-        error = path + ": no picture on the screen to write";
-        return false;
-    }
-    const auto bytes = encodePng(width, height, pixels, error);
+namespace {
+
+bool hasPixels(const std::string& path, int width, int height, std::size_t count, std::string& error) {
+    if (width > 0 && height > 0 && count == std::size_t(width) * std::size_t(height)) return true;
+    error = path + ": no picture on the screen to write";
+    return false;
+}
+
+bool writeBytes(const std::string& path, const std::optional<std::vector<uint8_t>>& bytes, std::string& error) {
     if (!bytes) {
         error = path + ": " + error;
         return false;
     }
     return replaceFile(path, *bytes, error);
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error) {
+    if (!hasPixels(path, width, height, pixels.size(), error)) return false;
+    return writeBytes(path, encodePng(width, height, indexScreen(pixels, width, height), pixels, error), error);
+}
+
+bool writePng(const std::string& path, const emu::IndexedFrame& frame, std::string& error) {
+    if (!hasPixels(path, frame.width, frame.height, frame.numbers.size(), error)) return false;
+    auto screen = indexScreen(frame);
+    // Never more than 256 colours from 256 numbers; still, without a
+    // palette the pixels' colours go out in truecolour.
+    if (!screen) return writePng(path, frame.width, frame.height, frame.expanded().pixels, error);
+    return writeBytes(path, encodePng(frame.width, frame.height, std::move(screen), {}, error), error);
 }
 
 }  // namespace picshow

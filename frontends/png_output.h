@@ -4,6 +4,8 @@
 // replaced whole or not at all.
 #pragma once
 
+#include <card.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,5 +15,8 @@ namespace picshow {
 // `pixels` are 0xRRGGBB, top row first. False with `error` set on failure
 // ("PATH: reason"), the file at PATH then left as it was.
 bool writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels, std::string& error);
+// The same from the screen's colour numbers: byte for byte the file that
+// the colours of its pixels give, without those being built.
+bool writePng(const std::string& path, const emu::IndexedFrame& frame, std::string& error);
 
 }  // namespace picshow

@@ -1,47 +1,18 @@
 #include "sdl_library.h"
 
-#include <dlfcn.h>
+#include <host/loaded_library.h>
 
 namespace picshow {
 namespace {
 
-// The name the runtime package installs, for the ABI of the header built
-// against.
-constexpr const char* libraryName = "libSDL2-2.0.so.0";
-
-struct Loaded {
-    SdlLibrary functions;
-    std::string error;
-};
-
-Loaded load() {
-    Loaded loaded;
-    // Never closed: SDL keeps threads and handlers of its own until the end.
-    void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        loaded.error = dlerror();
-        return loaded;
-    }
-#define PICSHOW_SDL_LOOKUP(name)                                                       \
-    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
-    if (!loaded.functions.name) {                                                      \
-        loaded.error = std::string(libraryName) + " has no " #name;                    \
-        return loaded;                                                                 \
-    }
-    PICSHOW_SDL_FUNCTIONS(PICSHOW_SDL_LOOKUP)
+void findAll(host::LoadedLibrary& library, SdlLibrary& functions) {
+#define PICSHOW_SDL_LOOKUP(name) library.find(functions.name, #name)&&
+    (void)(PICSHOW_SDL_FUNCTIONS(PICSHOW_SDL_LOOKUP) true);
 #undef PICSHOW_SDL_LOOKUP
-    return loaded;
 }
 
 }  // namespace
 
-const SdlLibrary* sdlLibrary(std::string& error) {
-    static const Loaded loaded = load();
-    if (!loaded.error.empty()) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
-}
+const SdlLibrary* sdlLibrary(std::string& error) { return host::loadOnce("libSDL2-2.0.so.0", findAll, error); }
 
 }  // namespace picshow

@@ -33,6 +33,15 @@ constexpr BiosKey ctrlC{0x03, 0x2E};
 
 emu::Keystroke toMachine(BiosKey key) { return {key.character, key.scanCode}; }
 
+// The screen as a PNG file: from its colour numbers where the card has them
+// (its 32-bit colours are four times the memory, and each would be looked up
+// again), else from its pixels.
+bool writeScreen(const std::string& path, const emu::Machine& machine, std::string& error) {
+    if (const auto numbers = machine.indexedScreen()) return writePng(path, *numbers, error);
+    const emu::Frame frame = machine.screen();
+    return writePng(path, frame.width, frame.height, frame.pixels, error);
+}
+
 }  // namespace
 
 DisplayKind resolveDisplay(DisplayKind requested) {
@@ -90,9 +99,8 @@ void Session::postCode(uint8_t code, emu::Machine& machine) {
     waitBegan_ = Clock::now();
     if (kind_ == DisplayKind::png && !captured_) {
         captured_ = true;
-        const emu::Frame frame = machine.screen();
         std::string error;
-        if (!writePng(options_.pngPath, frame.width, frame.height, frame.pixels, error)) report(error);
+        if (!writeScreen(options_.pngPath, machine, error)) report(error);
     }
     if (interactive()) refresh(machine, true);
 }

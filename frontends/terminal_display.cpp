@@ -3,6 +3,7 @@
 // as many colours as the terminal shows; 4:3 and as large as the terminal
 // allows; redrawn no faster than the terminal takes it. Keys are read raw
 // and decoded.
+#include "chafa_library.h"
 #include "display.h"
 #include "terminal_capabilities.h"
 #include "terminal_keys.h"
@@ -12,8 +13,6 @@
 #include <host/terminal/query.h>
 #include <host/terminal/raw_mode.h>
 #include <host/terminal/terminfo.h>
-
-#include <chafa.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -104,22 +103,24 @@ const auto& pixelModeEntry(TerminalFormat format) {
 }
 
 // What chafa's database has for a terminal under another environment.
-ChafaTermInfo* termInfoFor(const char* variable) {
+ChafaTermInfo* termInfoFor(const ChafaLibrary& chafa, const char* variable) {
     char* environment[] = {const_cast<char*>(variable), nullptr};
-    return chafa_term_db_detect(chafa_term_db_get_default(), environment);
+    return chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environment);
 }
 
-ProtocolHints hintsFrom(const ChafaTermInfo* info, const Environment& environment) {
-    return {.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) ||
+ProtocolHints hintsFrom(const ChafaLibrary& chafa, const ChafaTermInfo* info, const Environment& environment) {
+    return {.kitty = chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) ||
                      !environment.get("KITTY_WINDOW_ID").empty(),
-            .iterm = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE) != FALSE,
-            .sixels = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS) != FALSE};
+            .iterm = chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE) != FALSE,
+            .sixels = chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS) != FALSE};
 }
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(int input, bool ownsInput, TerminalFormat format, TerminalColours colours)
-        : input_(input),
+    TerminalDisplay(const ChafaLibrary& chafa, int input, bool ownsInput, TerminalFormat format,
+                    TerminalColours colours)
+        : chafa_(chafa),
+          input_(input),
           ownsInput_(ownsInput),
           raw_(input, STDOUT_FILENO,
                {.signalKeys = false,
@@ -127,13 +128,13 @@ public:
                 .enterSequence = term::alternateScreen,
                 .leaveSequence = term::mainScreen}) {
         const Environment environment = Environment::current();
-        termInfo_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+        termInfo_ = chafa_.chafa_term_db_detect(chafa_.chafa_term_db_get_default(), environ);
         if (format == TerminalFormat::automatic && raw_.ok()) {
             const term::Answers answers = term::ask(input_, STDOUT_FILENO, true, answerTime);
             term::writeAll(STDOUT_FILENO, clearScreen);
             for (char byte : answers.other) decoder_.feed(uint8_t(byte));  // keys typed meanwhile
             unanswered_ = !answers.answered;
-            format = chooseFormat(hintsFrom(termInfo_, environment), answers);
+            format = chooseFormat(hintsFrom(chafa_, termInfo_, environment), answers);
         }
         const auto& pixel = pixelModeEntry(format);
         pixelMode_ = pixel.mode;
@@ -146,15 +147,15 @@ public:
         // The sequences of the chosen protocol and colours, where the
         // environment's entry lacks them (a protocol or colour mode that the
         // terminal confirmed or the user asked for).
-        if (!chafa_term_info_have_seq(termInfo_, pixel.begins)) supplement(pixel.environment);
+        if (!chafa_.chafa_term_info_have_seq(termInfo_, pixel.begins)) supplement(pixel.environment);
         supplement("TERM=xterm-256color");
         geometry_ = terminalGeometry(STDOUT_FILENO);
     }
 
     ~TerminalDisplay() override {
         giveBack();
-        if (canvas_) chafa_canvas_unref(canvas_);
-        if (termInfo_) chafa_term_info_unref(termInfo_);
+        if (canvas_) chafa_.chafa_canvas_unref(canvas_);
+        if (termInfo_) chafa_.chafa_term_info_unref(termInfo_);
         if (ownsInput_) close(input_);
     }
 
@@ -240,9 +241,9 @@ public:
 
 private:
     void supplement(const char* environment) {
-        ChafaTermInfo* source = termInfoFor(environment);
-        chafa_term_info_supplement(termInfo_, source);
-        chafa_term_info_unref(source);
+        ChafaTermInfo* source = termInfoFor(chafa_, environment);
+        chafa_.chafa_term_info_supplement(termInfo_, source);
+        chafa_.chafa_term_info_unref(source);
     }
 
     // The terminal as it was; a reply that never came within the time is
@@ -262,27 +263,28 @@ private:
     ChafaCanvas* canvasFor(const emu::Frame& frame, int columns, int rows) {
         const CanvasShape shape{columns, rows, frame.width, frame.height, geometry_.cellWidth, geometry_.cellHeight};
         if (canvas_ && shape == canvasShape_) return canvas_;
-        if (canvas_) chafa_canvas_unref(canvas_);
-        ChafaCanvasConfig* config = chafa_canvas_config_new();
-        chafa_canvas_config_set_geometry(config, columns, rows);
+        if (canvas_) chafa_.chafa_canvas_unref(canvas_);
+        ChafaCanvasConfig* config = chafa_.chafa_canvas_config_new();
+        chafa_.chafa_canvas_config_set_geometry(config, columns, rows);
         if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY || pixelMode_ == CHAFA_PIXEL_MODE_ITERM2) {
             // The terminal scales the image to its cells: sent at the
             // mode's own size, it is no larger than the screen needs.
-            chafa_canvas_config_set_cell_geometry(config, std::max(1, (frame.width + columns - 1) / columns),
-                                                  std::max(1, (frame.height + rows - 1) / rows));
+            chafa_.chafa_canvas_config_set_cell_geometry(config, std::max(1, (frame.width + columns - 1) / columns),
+                                                         std::max(1, (frame.height + rows - 1) / rows));
         } else {
-            chafa_canvas_config_set_cell_geometry(config, geometry_.cellWidth, geometry_.cellHeight);
+            chafa_.chafa_canvas_config_set_cell_geometry(config, geometry_.cellWidth, geometry_.cellHeight);
         }
-        chafa_canvas_config_set_canvas_mode(config, canvasMode_);
-        chafa_canvas_config_set_pixel_mode(config, pixelMode_);
+        chafa_.chafa_canvas_config_set_canvas_mode(config, canvasMode_);
+        chafa_.chafa_canvas_config_set_pixel_mode(config, pixelMode_);
         if (pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS) {
-            ChafaSymbolMap* symbols = chafa_symbol_map_new();
-            chafa_symbol_map_add_by_tags(symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-            chafa_canvas_config_set_symbol_map(config, symbols);
-            chafa_symbol_map_unref(symbols);
+            ChafaSymbolMap* symbols = chafa_.chafa_symbol_map_new();
+            chafa_.chafa_symbol_map_add_by_tags(symbols,
+                                                ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+            chafa_.chafa_canvas_config_set_symbol_map(config, symbols);
+            chafa_.chafa_symbol_map_unref(symbols);
         }
-        canvas_ = chafa_canvas_new(config);
-        chafa_canvas_config_unref(config);
+        canvas_ = chafa_.chafa_canvas_new(config);
+        chafa_.chafa_canvas_config_unref(config);
         canvasShape_ = shape;
         return canvas_;
     }
@@ -294,7 +296,7 @@ private:
         int columns = geometry_.columns, rows = std::max(1, geometry_.rows - 1);
         const float fontRatio = float(geometry_.cellWidth) / float(geometry_.cellHeight);
         // A 4:3 source gives the monitor's shape whatever the mode's pixels.
-        chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
+        chafa_.chafa_calc_canvas_geometry(640, 480, &columns, &rows, fontRatio, TRUE, FALSE);
         columns = std::max(1, columns);
         rows = std::max(1, rows);
         const int left = centred ? std::max(0, (geometry_.columns - columns) / 2) : 0;
@@ -316,10 +318,10 @@ private:
         rgba_.resize(frame.pixels.size());
         std::transform(frame.pixels.begin(), frame.pixels.end(), rgba_.begin(),
                        [](uint32_t pixel) { return pixel | 0xFF000000u; });
-        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
-                                     reinterpret_cast<const guint8*>(rgba_.data()), frame.width, frame.height,
-                                     frame.width * 4);
-        GString* printed = chafa_canvas_print(canvas, termInfo_);
+        chafa_.chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
+                                            reinterpret_cast<const guint8*>(rgba_.data()), frame.width, frame.height,
+                                            frame.width * 4);
+        GString* printed = chafa_.chafa_canvas_print(canvas, termInfo_);
 
         std::string out;
         if (pixelMode_ == CHAFA_PIXEL_MODE_SYMBOLS) {
@@ -339,11 +341,12 @@ private:
             if (centred) out += cursor;
             out.append(printed->str, printed->len);
         }
-        g_string_free(printed, TRUE);
+        (chafa_.g_string_free)(printed, TRUE);  // in brackets: newer GLib also has a macro of the name
         term::writeAll(STDOUT_FILENO, out);
         return out.size();
     }
 
+    const ChafaLibrary& chafa_;
     int input_;
     bool ownsInput_;
     term::RawMode raw_;
@@ -375,6 +378,11 @@ std::unique_ptr<Display> openTerminal(TerminalFormat format, TerminalColours col
         error = "cannot draw in the terminal: standard output is not a terminal";
         return nullptr;
     }
+    const ChafaLibrary* chafa = chafaLibrary(error);
+    if (!chafa) {
+        error = "cannot draw in the terminal: " + error;
+        return nullptr;
+    }
     int input = STDIN_FILENO;
     bool owns = false;
     if (!isatty(input)) {
@@ -385,7 +393,7 @@ std::unique_ptr<Display> openTerminal(TerminalFormat format, TerminalColours col
             return nullptr;
         }
     }
-    auto display = std::make_unique<TerminalDisplay>(input, owns, format, colours);
+    auto display = std::make_unique<TerminalDisplay>(*chafa, input, owns, format, colours);
     if (!display->ok()) {
         error = "cannot take over the terminal's settings";
         return nullptr;

@@ -1,5 +1,5 @@
 // The kitty graphics protocol at the emulated screen's own size: the frame's
-// RGB pixels compressed with zlib, sent as image 1 (placement 1), so that
+// RGB pixels as one zlib stream, sent as image 1 (placement 1), so that
 // each frame replaces the last in place and kitty scales it to the cells.
 #pragma once
 

@@ -142,6 +142,11 @@ TEST_P(SuperVga, ShowsBankedPictureThroughTheDac) {
             wrong += f.at(x, y) != shown(dacEntry(picture[std::size_t(y) * 640 + std::size_t(x)]));
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(card(*m).linearByte(102 * 640 + 639), picture[102 * 640 + 639]) << "row 102 runs into bank 1";
+    // As colour numbers: the bytes themselves, each showing its DAC entry.
+    const auto numbers = m->indexedScreen();
+    ASSERT_TRUE(numbers);
+    EXPECT_TRUE(numbers->numbers == picture);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(numbers->colours[std::size_t(i)], shown(dacEntry(uint8_t(i)))) << i;
 }
 
 TEST_P(SuperVga, ModeSetClearsAllMemoryAndResetsTheDac) {

@@ -71,6 +71,13 @@ TEST_P(PlanarScreen, ShowsThePlanesThroughPaletteAndDac) {
             wrong += f.at(x, y) != rgbOf(rgb[0], rgb[1], rgb[2]);
         }
     EXPECT_EQ(wrong, 0);
+    // As colour numbers: the planes' bits of each pixel, and each number's
+    // colour through its palette register and the DAC.
+    const auto numbers = m->indexedScreen();
+    ASSERT_TRUE(numbers);
+    EXPECT_TRUE(numbers->numbers == pixels);
+    for (uint8_t i = 0; i < 16; ++i)
+        EXPECT_EQ(numbers->colours[i], rgbOf(colours[i][0], colours[i][1], colours[i][2])) << "number " << int(i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlanarScreen,
@@ -251,6 +258,7 @@ TEST(TextMode, GeometryFromTheCrtc) {
     auto m = makeMachine("vga");
     Frame f = m->screen();
     EXPECT_FALSE(f.graphics);
+    EXPECT_FALSE(m->indexedScreen()) << "text has no colour numbers";
     EXPECT_EQ(f.width, 720);
     EXPECT_EQ(f.height, 400);
     pc::pokew(0xB800, 0, 0x1F41);  // 'A', white on blue

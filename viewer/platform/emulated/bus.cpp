@@ -6,7 +6,7 @@
 
 namespace emu {
 
-Bus::Bus(Clock& clock) : clock_(clock), ram_(ramBytes, 0), systemRom_(0x10000, 0xFF) {}
+Bus::Bus(Clock& clock) : clock_(clock), ram_(ramBytes), systemRom_(0x10000, 0xFF) {}
 
 void Bus::plug(std::unique_ptr<Card> card) {
     card->reset();

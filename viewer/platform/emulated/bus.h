@@ -6,6 +6,7 @@
 
 #include "card.h"
 #include "clock.h"
+#include "zeroed_memory.h"
 
 #include <array>
 #include <cstdint>
@@ -89,7 +90,7 @@ private:
     void writeAdapterOrRom(uint32_t address, uint8_t value);
     Clock& clock_;
     std::vector<std::unique_ptr<Card>> cards_;
-    std::vector<uint8_t> ram_;
+    ZeroedMemory ram_;
     std::vector<uint8_t> systemRom_;
     std::function<void(uint8_t)> postCode_;
     bool charging_ = true;

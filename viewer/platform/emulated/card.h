@@ -3,8 +3,10 @@
 // or address that no card decodes reads FFh, as on the PC bus.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace emu {
@@ -17,6 +19,19 @@ struct Frame {
     bool graphics = false;  // false: a text mode (pixels may be empty)
     std::vector<uint32_t> pixels;
     uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// A graphics screen as colour numbers, one a pixel, top row first, each
+// showing as colours[number] (0xRRGGBB): what a card gives whose pixels all
+// become colours through one table of 256 (the VGA's attribute controller and
+// DAC).
+struct IndexedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> numbers;
+    std::array<uint32_t, 256> colours{};
+    // The screen as its pixels' colours.
+    Frame expanded() const;
 };
 
 // Emulated time in microseconds, for retrace and sync status bits.
@@ -78,6 +93,9 @@ public:
     virtual uint32_t writeSpan(uint32_t address, const MemorySpan& span);
     // The picture on the monitor, computed from the card's memory and registers.
     virtual Frame screen() const = 0;
+    // The same picture as colour numbers, in a graphics mode of a card that
+    // has them; nothing otherwise.
+    virtual std::optional<IndexedFrame> indexedScreen() const { return std::nullopt; }
 };
 
 }  // namespace emu

@@ -63,6 +63,8 @@ void Machine::powerOn() {
 
 Frame Machine::screen() const { return bus_.cards().front()->screen(); }
 
+std::optional<IndexedFrame> Machine::indexedScreen() const { return bus_.cards().front()->indexedScreen(); }
+
 void Machine::setClock(Clock clock) {
     clock_.setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
 }

@@ -116,6 +116,8 @@ public:
     int run(const std::function<void()>& program);
 
     Frame screen() const;
+    // The screen as colour numbers, where the display adapter has them.
+    std::optional<IndexedFrame> indexedScreen() const;
     Card& card() { return *bus_.cards().front(); }
     Bus& bus() { return bus_; }
 

@@ -44,32 +44,33 @@ uint32_t SuperVgaCard::writeSpan(uint32_t address, const MemorySpan& span) {
     return count;
 }
 
-Frame SuperVgaCard::screen() const {
-    if (regs_.graphicsMode() && regs_.colours256() && packedPixels()) return renderPacked();
-    return VgaCard::screen();
+Frame SuperVgaCard::screen() const { return showsPackedPixels() ? renderPacked().expanded() : VgaCard::screen(); }
+
+std::optional<IndexedFrame> SuperVgaCard::indexedScreen() const {
+    if (showsPackedPixels()) return renderPacked();
+    return VgaCard::indexedScreen();
 }
 
 // Packed pixels, one byte per dot, straight to the DAC: the CRT controller
 // gives the rows (start address and offset register in double words), the
 // attribute controller's pixel-width bit halves the dot rate as in mode 13h.
-Frame SuperVgaCard::renderPacked() const {
+IndexedFrame SuperVgaCard::renderPacked() const {
     const VgaGeometry g = geometry(true);
     const uint32_t unit = regs_.doubleWordAddressing() ? 4 : regs_.byteAddressing() ? 1 : 2;
     const uint32_t start = g.start * unit;
     const uint32_t pitch = g.pitch * unit;
     const uint32_t lineDivide = g.doubleScan * g.rowScans;
 
-    Frame f;
-    f.graphics = true;
+    IndexedFrame f;
     f.width = int(g.chars * 8 / regs_.dotsPerPixel());
     f.height = int(g.lines / lineDivide);
-    f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
+    f.numbers.assign(std::size_t(f.width) * std::size_t(f.height), 0);
     if (regs_.screenOff() || !regs_.displayOn()) return f;  // screen off, or the attribute controller holds the palette
+    for (int v = 0; v < 256; ++v) f.colours[std::size_t(v)] = dacColour(uint8_t(v));
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = start + uint32_t(y) * pitch;
-        for (int x = 0; x < f.width; ++x)
-            f.pixels[std::size_t(y) * std::size_t(f.width) + std::size_t(x)] =
-                dacColour(uint8_t(linearByte(row + uint32_t(x)) & regs_.dacMask));
+        uint8_t* out = &f.numbers[std::size_t(y) * std::size_t(f.width)];
+        for (int x = 0; x < f.width; ++x) out[x] = uint8_t(linearByte(row + uint32_t(x)) & regs_.dacMask);
     }
     return f;
 }

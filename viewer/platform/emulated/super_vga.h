@@ -21,6 +21,7 @@ public:
     bool writeMemory(uint32_t address, uint8_t value) override;
     uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
     Frame screen() const override;
+    std::optional<IndexedFrame> indexedScreen() const override;
 
     // The packed-pixel view of display memory: byte n lies in plane n mod 4
     // at n / 4, so the planar modes keep their own layout (with the planes
@@ -36,7 +37,8 @@ protected:
 private:
     bool packedPixels() const { return regs_.chain4(); }
     uint8_t& linear(uint32_t address) { return memory_[address & (memoryBytes - 1)]; }
-    Frame renderPacked() const;
+    bool showsPackedPixels() const { return regs_.graphicsMode() && regs_.colours256() && packedPixels(); }
+    IndexedFrame renderPacked() const;
 };
 
 // The parameters of a chip's 640 by 480, 256-colour mode with one byte per

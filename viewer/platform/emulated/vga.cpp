@@ -28,7 +28,7 @@ uint8_t combine(uint8_t data, uint8_t latch, int function) {
 
 }  // namespace
 
-VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4, 0), planeBytes_(planeBytes) {
+VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4), planeBytes_(planeBytes) {
     rom_.fill(0xFF);
     rom_[0] = 0x55;  // option ROM signature 0xAA55
     rom_[1] = 0xAA;
@@ -37,7 +37,7 @@ VgaCard::VgaCard(uint32_t planeBytes) : memory_(std::size_t(planeBytes) * 4, 0),
 
 void VgaCard::reset() {
     regs_ = VgaRegisters{};
-    std::memset(memory_.data(), 0, memory_.size());
+    memory_.clear();
 }
 
 // Display memory, as the CPU sees it through the window.

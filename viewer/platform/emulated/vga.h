@@ -5,6 +5,7 @@
 #pragma once
 
 #include "card.h"
+#include "zeroed_memory.h"
 
 #include <array>
 #include <cstdint>
@@ -131,6 +132,7 @@ public:
     bool writeMemory(uint32_t address, uint8_t value) override;
     uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
     Frame screen() const override;
+    std::optional<IndexedFrame> indexedScreen() const override;
 
     const VgaRegisters& registers() const { return regs_; }
     uint8_t planeByte(int plane, uint32_t address) const { return cell(address & (planeBytes_ - 1))[plane]; }
@@ -183,7 +185,7 @@ protected:
     // Display memory, the four planes interleaved: the byte of plane p at
     // plane address a lies at 4a + p, so that one address fetches all four
     // planes and the super VGAs' packed pixels are one linear array.
-    std::vector<uint8_t> memory_;
+    ZeroedMemory memory_;
     uint32_t planeBytes_;
     uint8_t* cell(uint32_t planeAddress) { return &memory_[std::size_t(planeAddress) * 4]; }
     const uint8_t* cell(uint32_t planeAddress) const { return &memory_[std::size_t(planeAddress) * 4]; }
@@ -205,7 +207,7 @@ private:
     uint8_t inputStatus(Microseconds now);
     uint32_t scanAddress(uint32_t counter, uint32_t rowScan) const;
     uint8_t attributeOutput(uint8_t colour) const;
-    Frame renderGraphics() const;
+    IndexedFrame renderGraphics() const;
     Frame renderText() const;
 };
 

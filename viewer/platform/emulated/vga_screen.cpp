@@ -46,9 +46,16 @@ uint8_t VgaCard::attributeOutput(uint8_t colour) const {
     return uint8_t((value & 0x0F) | high | ((r.colourSelect() & 0x0C) << 4));
 }
 
-Frame VgaCard::screen() const { return regs_.graphicsMode() ? renderGraphics() : renderText(); }
+Frame VgaCard::screen() const { return regs_.graphicsMode() ? renderGraphics().expanded() : renderText(); }
 
-Frame VgaCard::renderGraphics() const {
+std::optional<IndexedFrame> VgaCard::indexedScreen() const {
+    if (!regs_.graphicsMode()) return std::nullopt;
+    return renderGraphics();
+}
+
+// Each pixel as the value that the planes give it, before the attribute
+// controller, with the colour that every value shows through it and the DAC.
+IndexedFrame VgaCard::renderGraphics() const {
     const VgaGeometry g = geometry(true);
     const bool colours256 = regs_.colours256();
     const uint32_t dotDivide = regs_.dotsPerPixel();
@@ -57,17 +64,16 @@ Frame VgaCard::renderGraphics() const {
     const bool rowScanInAddress = regs_.cgaRowScanSubstitution() || regs_.herculesRowScanSubstitution();
     const uint32_t lineDivide = g.doubleScan * (rowScanInAddress ? 1 : g.rowScans);
 
-    Frame f;
-    f.graphics = true;
+    IndexedFrame f;
     f.width = int(g.chars * 8 / dotDivide);
     f.height = int(g.lines / lineDivide);
-    f.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0);
+    f.numbers.assign(std::size_t(f.width) * std::size_t(f.height), 0);
     const bool blanked = regs_.screenOff() || !regs_.displayOn();
-    if (blanked) return f;
+    if (blanked) return f;  // every pixel black
 
     // The colour of every value a pixel can take, through the attribute
     // controller and the DAC, once per frame.
-    std::array<uint32_t, 256> colourOf{};
+    std::array<uint32_t, 256>& colourOf = f.colours;
     const auto& palette = regs_.attribute;  // registers 0-15
     for (int v = 0; v < 256; ++v) {
         // 256 colours: each half of the byte passes the palette on its own.
@@ -83,7 +89,7 @@ Frame VgaCard::renderGraphics() const {
         const uint32_t rowCounter = g.start + row * g.pitch;
         uint32_t fetched = ~0u;
         std::array<uint8_t, 4> bytes{};
-        uint32_t* out = &f.pixels[std::size_t(y) * std::size_t(f.width)];
+        uint8_t* out = &f.numbers[std::size_t(y) * std::size_t(f.width)];
         for (int x = 0; x < f.width; ++x) {
             const uint32_t dot = uint32_t(x) * dotDivide;
             if (dot / 8 != fetched) {  // one fetch of all four planes per character clock
@@ -100,7 +106,7 @@ Frame VgaCard::renderGraphics() const {
                 value = uint8_t(((bytes[0] >> bit) & 1) | (((bytes[1] >> bit) & 1) << 1) |
                                 (((bytes[2] >> bit) & 1) << 2) | (((bytes[3] >> bit) & 1) << 3));
             }
-            out[x] = colourOf[value];
+            out[x] = value;
         }
     }
     return f;
