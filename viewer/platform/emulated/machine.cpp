@@ -38,6 +38,29 @@ Machine::~Machine() {
     active_ = live.empty() ? nullptr : live.back();
 }
 
+void Machine::reset() {
+    clock_ = emu::Clock{};
+    bus_.reset();
+    hooks_ = nullptr;
+    interruptFlag_ = true;
+    inInterrupt_ = false;
+    tickPending_ = false;
+    nextTick_ = tickPeriod;
+    scheduledKeys_.clear();
+    updateAttention();
+    hostHandlers_.clear();
+    postCodes_.clear();
+    tracing_ = false;
+    trace_.clear();
+    printed_.clear();
+    imageBytes_ = 0;
+    callsSincePoll_ = 0;
+    paletteTouched_ = false;
+    paletteSinceStatusRead_ = false;
+    powerOn();
+    makeActive();
+}
+
 void Machine::makeActive() {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -106,13 +129,20 @@ void Machine::serviceInterrupts() {
     if (t >= nextTick_) {
         tickPending_ = true;
         nextTick_ += tickPeriod * ((t - nextTick_) / tickPeriod + 1);
+        updateAttention();
     }
     if (!interruptFlag_ || inInterrupt_) return;
     deliverScheduledKeys();
     if (tickPending_) {
         tickPending_ = false;
+        updateAttention();
         tick();
     }
+}
+
+void Machine::updateAttention() {
+    attentionAt_ = tickPending_ ? 0 : nextTick_;
+    if (!scheduledKeys_.empty()) attentionAt_ = std::min(attentionAt_, scheduledKeys_.begin()->first);
 }
 
 // IRQ 0: the BIOS counts the tick (wrapping at midnight, 1800B0h ticks) and
@@ -146,6 +176,10 @@ void Machine::tick() {
     }
     // Otherwise the vector holds the BIOS's IRET (or code the host cannot
     // run): the tick ends there.
+}
+
+void Machine::recordEntry(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
+    trace_.push_back({kind, number, value, interruptFlag_});
 }
 
 void Machine::setTracing(bool on) {
@@ -192,7 +226,10 @@ bool Machine::typeKey(Keystroke key) {
     return storeKey(key);
 }
 
-void Machine::typeKeyAt(Microseconds when, Keystroke key) { scheduledKeys_.emplace(when, key); }
+void Machine::typeKeyAt(Microseconds when, Keystroke key) {
+    scheduledKeys_.emplace(when, key);
+    updateAttention();
+}
 
 void Machine::deliverScheduledKeys() {
     const Microseconds t = clock_.now();
@@ -200,6 +237,7 @@ void Machine::deliverScheduledKeys() {
         storeKey(scheduledKeys_.begin()->second);
         scheduledKeys_.erase(scheduledKeys_.begin());
     }
+    updateAttention();
 }
 
 bool Machine::storeKey(Keystroke key) {

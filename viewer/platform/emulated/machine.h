@@ -104,6 +104,11 @@ public:
 
     explicit Machine(Hardware hardware);
     ~Machine();
+    // The power switch off and on again: the clock back at 0, memory and
+    // every card at their power-on state, the BIOS's power-on set-up run
+    // again, nothing loaded, no keys, hooks, host handlers or trace. The
+    // machine then runs a program exactly as a newly built one would.
+    void reset();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -183,11 +188,14 @@ private:
     void powerOn();
     // An instruction boundary: pending interrupts are taken here. `calls`
     // counts towards the next host poll (a string store counts its bytes).
-    void boundary(uint32_t calls = 1) {
+    // Inline even where the sanitizers' checks make the compiler think it too big.
+    [[gnu::always_inline]] void boundary(uint32_t calls = 1) {
         callsSincePoll_ += calls;
-        if (callsSincePoll_ >= pollInterval || clock_.now() >= nextTick_ || tickPending_ || !scheduledKeys_.empty())
-            pollAndInterrupt();
+        if (callsSincePoll_ >= pollInterval || clock_.now() >= attentionAt_) pollAndInterrupt();
     }
+    // When a boundary must look at the interrupts: the next tick or the
+    // first scheduled key, or at once while a tick request waits.
+    void updateAttention();
     void pollAndInterrupt();
     static constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
     void serviceInterrupts();
@@ -209,14 +217,18 @@ private:
     bool inInterrupt_ = false;
     bool tickPending_ = false;
     Microseconds nextTick_ = tickPeriod;
+    Microseconds attentionAt_ = tickPeriod;
     std::multimap<Microseconds, Keystroke> scheduledKeys_;
     std::map<uint32_t, std::function<void()>> hostHandlers_;
     std::vector<uint8_t> postCodes_;
     bool tracing_ = false;
     std::vector<TraceEntry> trace_;
-    void record(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
-        if (tracing_) trace_.push_back({kind, number, value, interruptFlag_});
+    // Every machine call passes here: the test stays inline, the entry does not.
+    [[gnu::always_inline]] void record(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
+        if (tracing_) [[unlikely]]
+            recordEntry(kind, number, value);
     }
+    void recordEntry(TraceEntry::Kind kind, uint16_t number, uint16_t value);
     std::string printed_;
     uint32_t imageBytes_ = 0;
     uint32_t callsSincePoll_ = 0;

@@ -20,7 +20,7 @@ void Machine::outb(uint16_t port, uint8_t value) {
 
 uint8_t Machine::inb(uint16_t port) {
     boundary();
-    if ((port == 0x3DA || port == 0x3BA) && paletteSinceStatusRead_) {
+    if (paletteSinceStatusRead_ && (port == 0x3DA || port == 0x3BA)) {
         paletteSinceStatusRead_ = false;
         if (hooks_) hooks_->retraceWait(*this);
     }

@@ -69,7 +69,7 @@ Frame SuperVgaCard::renderPacked() const {
         const uint32_t row = start + uint32_t(y) * pitch;
         for (int x = 0; x < f.width; ++x)
             f.pixels[std::size_t(y) * std::size_t(f.width) + std::size_t(x)] =
-                dacColour(uint8_t(linearByte(row + uint32_t(x)) & regs_.dacMask));
+                dacColour(uint8_t(linearByte(row + uint32_t(x)) & regs_.dac.mask));
     }
     return f;
 }

@@ -223,20 +223,11 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
             value = regs_.sequencerIndex < 5 ? regs_.sequencer[regs_.sequencerIndex] : 0xFF;
             return true;
         case 0x3C6:
-            if (!dac) return false;
-            value = regs_.dacMask;
-            return true;
         case 0x3C7:
-            if (!dac) return false;
-            value = regs_.dacReading ? 0x03 : 0x00;
-            return true;
         case 0x3C8:
-            if (!dac) return false;
-            value = regs_.dacWriteIndex;
-            return true;
         case 0x3C9:
             if (!dac) return false;
-            value = readDacData();
+            value = regs_.dac.read(port);
             return true;
         case 0x3CA:
             value = regs_.featureControl;
@@ -257,8 +248,8 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
 
 bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
     // The DAC's data port first: a palette load writes it 768 times.
-    if (port == 0x3C9 && hasDac()) {
-        writeDacData(value);
+    if (port == VgaDac::dataPort && hasDac()) {
+        regs_.dac.write(port, value);
         return true;
     }
     if (port == crtcBase()) {
@@ -302,27 +293,17 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
         default:
             break;
     }
-    if (!hasDac()) return false;
-    switch (port) {
-        case 0x3C6:
-            regs_.dacMask = value;
-            return true;
-        case 0x3C7:
-            regs_.dacReadIndex = value;
-            regs_.dacComponent = 0;
-            regs_.dacReading = true;
-            return true;
-        case 0x3C8:
-            regs_.dacWriteIndex = value;
-            regs_.dacComponent = 0;
-            regs_.dacReading = false;
-            return true;
-        case 0x3C9:
-            writeDacData(value);
-            return true;
-        default:
-            return false;
-    }
+    if (!hasDac() || !VgaDac::decodes(port)) return false;
+    regs_.dac.write(port, value);
+    return true;
+}
+
+// The CRT controller and status at 3B4h/3BAh or 3D4h/3DAh, the other
+// register sets between them; the super VGA chips keep their extended
+// registers in the same stretch.
+std::span<const PortRange> VgaCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{0x3B0, 0x3DF}};
+    return ranges;
 }
 
 void VgaCard::writeAttribute(uint8_t value) {
@@ -337,24 +318,6 @@ void VgaCard::writeAttribute(uint8_t value) {
             regs_.attribute[index] = value;
     }
     regs_.attributeFlipFlop = !regs_.attributeFlipFlop;
-}
-
-void VgaCard::writeDacData(uint8_t value) {
-    regs_.dacPending[regs_.dacComponent] = value & 0x3F;
-    if (++regs_.dacComponent == 3) {
-        regs_.dac[regs_.dacWriteIndex] = regs_.dacPending;
-        ++regs_.dacWriteIndex;
-        regs_.dacComponent = 0;
-    }
-}
-
-uint8_t VgaCard::readDacData() {
-    uint8_t value = regs_.dac[regs_.dacReadIndex][regs_.dacComponent];
-    if (++regs_.dacComponent == 3) {
-        ++regs_.dacReadIndex;
-        regs_.dacComponent = 0;
-    }
-    return value;
 }
 
 // Input status 1: bit 3 vertical retrace, bit 0 display disabled (either
@@ -392,13 +355,13 @@ double VgaCard::dotClockMHz() const {
 }
 
 uint32_t VgaCard::dacColour(uint8_t index) const {
-    const auto& entry = regs_.dac[index];
+    const auto& entry = regs_.dac.entries[index];
     auto expand = [](uint8_t v) { return uint32_t(((v << 2) | (v >> 4)) & 0xFF); };
     return (expand(entry[0]) << 16) | (expand(entry[1]) << 8) | expand(entry[2]);
 }
 
 uint32_t VgaCard::outputColour(uint8_t attributeOutput) const {
-    return dacColour(uint8_t(attributeOutput & regs_.dacMask));
+    return dacColour(uint8_t(attributeOutput & regs_.dac.mask));
 }
 
 }  // namespace emu
