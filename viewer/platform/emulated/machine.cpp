@@ -9,10 +9,11 @@ namespace emu {
 
 namespace {
 
-// Live machines, the one that takes the pc.h calls last.
+// Live machines, the one that takes the pc.h calls last. Never destroyed:
+// a machine held in a static of its own may outlive any other static.
 std::vector<Machine*>& liveMachines() {
-    static std::vector<Machine*> machines;
-    return machines;
+    static auto* machines = new std::vector<Machine*>;
+    return *machines;
 }
 constexpr uint32_t keyboardStartOffset = 0x1E;
 constexpr uint32_t keyboardEndOffset = 0x3E;
