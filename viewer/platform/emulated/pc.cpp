@@ -121,7 +121,8 @@ void enableInterrupts() { Machine::active().enableInterrupts(); }
 
 void halt() { Machine::active().halt(); }
 
-uint16_t codeSegment() { return Machine::active().codeSegment(); }
+// Every machine's DOS loads the program at the same segment.
+uint16_t codeSegment() { return Machine::programSegment; }
 
 uint32_t imageBytes() { return Machine::active().imageBytes(); }
 

@@ -142,14 +142,36 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span) {
             if (reached & (1 << p)) planes[p] = value;
     };
     if (regs_.chain4()) {  // address bits 0-1 pick the plane
-        for (uint32_t i = 0; i < span.count; ++i) {
+        for (uint32_t i = 0; i < span.count;) {
             const uint32_t at = offset + i;
-            if (mapMask & (1u << (at & 3))) memory[std::size_t((at & ~3u) & wrap) * 4 + (at & 3)] = span[i];
+            uint8_t* const planes = memory + std::size_t((at & ~3u) & wrap) * 4;
+            if (mapMask == 0x0F && (at & 3) == 0 && span.count - i >= 4) {
+                // Four bytes from a multiple of 4: the four planes of one address.
+                const uint8_t bytes[4] = {span[i], span[i + 1], span[i + 2], span[i + 3]};
+                std::memcpy(planes, bytes, 4);
+                i += 4;
+                continue;
+            }
+            if (mapMask & (1u << (at & 3))) planes[at & 3] = span[i];
+            ++i;
         }
     } else if (regs_.oddEvenAddressing()) {  // address bit 0 picks planes 0/2 or 1/3
-        for (uint32_t i = 0; i < span.count; ++i) {
+        for (uint32_t i = 0; i < span.count;) {
             const uint32_t at = offset + i;
-            store(memory + std::size_t((at & ~1u) & wrap) * 4, uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+            uint8_t* const planes = memory + std::size_t((at & ~1u) & wrap) * 4;
+            if ((mapMask == 0x03 || mapMask == 0x0F) && (at & 1) == 0 && span.count - i >= 2) {
+                // An even and an odd byte: planes 0 and 1 (and 2 and 3) of one
+                // address, as the text modes store character and attribute.
+                const uint8_t bytes[4] = {span[i], span[i + 1], span[i], span[i + 1]};
+                if (mapMask == 0x0F)
+                    std::memcpy(planes, bytes, 4);
+                else
+                    std::memcpy(planes, bytes, 2);
+                i += 2;
+                continue;
+            }
+            store(planes, uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+            ++i;
         }
     } else if (mapMask == 0x0F && span.fill() && uint8_t(span.pattern) == uint8_t(span.pattern >> 8) &&
                (offset & wrap) + span.count <= planeBytes_) {

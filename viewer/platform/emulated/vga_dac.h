@@ -25,6 +25,10 @@ struct VgaDac {
     static bool decodes(uint16_t port) { return uint16_t(port - maskPort) < 4; }
 
     void write(uint16_t port, uint8_t value) {
+        if (port == dataPort) {  // a palette load writes it three times an entry
+            writeData(value);
+            return;
+        }
         switch (port) {
             case maskPort:
                 mask = value;
@@ -39,14 +43,21 @@ struct VgaDac {
                 component = 0;
                 reading = false;
                 break;
-            default:  // data: an entry is stored once its blue has come
-                pending[component] = value & 0x3F;
-                if (++component == 3) {
-                    entries[writeIndex] = pending;
-                    ++writeIndex;
-                    component = 0;
-                }
+            default:
                 break;
+        }
+    }
+
+    // An entry is stored once its blue has come.
+    void writeData(uint8_t value) {
+        pending[component] = value & 0x3F;
+        if (++component == 3) {
+            std::array<uint8_t, 3>& entry = entries[writeIndex];
+            entry[0] = pending[0];
+            entry[1] = pending[1];
+            entry[2] = pending[2];
+            ++writeIndex;
+            component = 0;
         }
     }
 
