@@ -35,12 +35,12 @@ public:
     std::span<const std::unique_ptr<Card>> cards() const { return cards_; }
 
     // Physical memory, 20-bit addresses (wrapping at 1 MB like an 8088).
-    uint8_t read(uint32_t address) {
+    [[gnu::always_inline]] uint8_t read(uint32_t address) {
         address &= 0xFFFFF;
         charge(memoryCost);
         return address < ramBytes ? ram_.get()[address] : readAdapterOrRom(address);
     }
-    void write(uint32_t address, uint8_t value) {
+    [[gnu::always_inline]] void write(uint32_t address, uint8_t value) {
         address &= 0xFFFFF;
         charge(memoryCost);
         if (address < ramBytes)

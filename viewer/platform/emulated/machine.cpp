@@ -142,7 +142,11 @@ void Machine::serviceInterrupts() {
 }
 
 void Machine::updateAttention() {
-    attentionAt_ = tickPending_ ? 0 : nextTick_;
+    // The next tick raises its request whatever the interrupt flag; a
+    // waiting request and the keys are taken only when interrupts can be.
+    attentionAt_ = nextTick_;
+    if (!interruptFlag_ || inInterrupt_) return;
+    if (tickPending_) attentionAt_ = 0;
     if (!scheduledKeys_.empty()) attentionAt_ = std::min(attentionAt_, scheduledKeys_.begin()->first);
 }
 
@@ -155,10 +159,12 @@ void Machine::tick() {
         explicit InInterrupt(Machine& machine) : m(machine), savedFlag(machine.interruptFlag_) {
             m.inInterrupt_ = true;
             m.interruptFlag_ = false;
+            m.updateAttention();
         }
         ~InInterrupt() {
             m.interruptFlag_ = savedFlag;  // IRET
             m.inInterrupt_ = false;
+            m.updateAttention();
         }
     } guard(*this);
 
@@ -192,11 +198,13 @@ void Machine::disableInterrupts() {
     boundary();
     record(TraceEntry::Kind::disableInterrupts, 0, 0);
     interruptFlag_ = false;
+    updateAttention();
 }
 
 void Machine::enableInterrupts() {
     record(TraceEntry::Kind::enableInterrupts, 0, 0);
     interruptFlag_ = true;
+    updateAttention();
     boundary();
 }
 

@@ -161,10 +161,27 @@ public:
     uint16_t codeSegment() const { return programSegment; }
     uint32_t imageBytes() const { return imageBytes_; }
 
-    // The machine calls of pc.h.
-    void outb(uint16_t port, uint8_t value);
-    uint8_t inb(uint16_t port);
-    uint8_t peekb(uint16_t segment, uint16_t offset);
+    // The machine calls of pc.h (pc.cpp). The port and memory reads and
+    // writes are the ones a program makes by the million: inline.
+    [[gnu::always_inline]] void outb(uint16_t port, uint8_t value) {
+        const bool colours = port == 0x3C0 || port == 0x3C8 || port == 0x3C9;
+        if (paletteTouched_ && !colours) presentColours();
+        boundary();
+        record(TraceEntry::Kind::portWrite, port, value);
+        bus_.out(port, value);
+        if (colours) paletteTouched_ = paletteSinceStatusRead_ = true;
+    }
+    [[gnu::always_inline]] uint8_t inb(uint16_t port) {
+        boundary();
+        if (paletteSinceStatusRead_ && (port == 0x3DA || port == 0x3BA)) beginRetraceWait();
+        const uint8_t value = bus_.in(port);
+        record(TraceEntry::Kind::portRead, port, value);
+        return value;
+    }
+    [[gnu::always_inline]] uint8_t peekb(uint16_t segment, uint16_t offset) {
+        boundary();
+        return bus_.read(Bus::linear(segment, offset));
+    }
     void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
     // String stores: one instruction boundary each, the bytes split where
     // an offset wraps within its segment.
@@ -193,8 +210,9 @@ private:
         callsSincePoll_ += calls;
         if (callsSincePoll_ >= pollInterval || clock_.now() >= attentionAt_) pollAndInterrupt();
     }
-    // When a boundary must look at the interrupts: the next tick or the
-    // first scheduled key, or at once while a tick request waits.
+    // When a boundary must look at the interrupts: the next tick, and while
+    // interrupts can be taken the first scheduled key, or at once when a
+    // tick request waits. Called whenever one of those changes.
     void updateAttention();
     void pollAndInterrupt();
     static constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
@@ -208,6 +226,9 @@ private:
     void dosService(pc::Registers& regs);
     void timeService(pc::Registers& regs);
     void poll();
+    // The first port write after colour changes, and the first status read.
+    void presentColours();
+    void beginRetraceWait();
 
     emu::Clock clock_;
     Bus bus_;
