@@ -6,9 +6,8 @@
 
 namespace emu {
 
-Bus::Bus(Clock& clock)
-    : clock_(clock),
-      portDecoders_(std::make_unique<uint8_t[]>(0x10000)),
+Bus::Bus()
+    : portDecoders_(std::make_unique<uint8_t[]>(0x10000)),
       ram_(std::make_unique<uint8_t[]>(ramBytes)),
       systemRom_(0x10000, 0xFF) {}
 

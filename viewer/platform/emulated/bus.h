@@ -25,7 +25,7 @@ public:
     static constexpr Microseconds portCost = 1;
     static constexpr Microseconds memoryCost = 1;
 
-    explicit Bus(Clock& clock);
+    Bus();
 
     // The cards on the bus, in the order they are asked.
     void plug(std::unique_ptr<Card> card);
@@ -91,7 +91,9 @@ public:
     // Writes to the POST diagnostic port 80h.
     void onPostCode(std::function<void(uint8_t)> hook) { postCode_ = std::move(hook); }
 
+    // The machine's time base; the bus charges its accesses to it.
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
 
     // While one of these lives, accesses cost no emulated time: the host
     // looking at the machine (or loading it) must not move its clock.
@@ -113,7 +115,7 @@ private:
     void writeCards(uint16_t port, uint8_t value, unsigned decoders);
     uint8_t readAdapterOrRom(uint32_t address);
     void writeAdapterOrRom(uint32_t address, uint8_t value);
-    Clock& clock_;
+    Clock clock_;
     std::vector<std::unique_ptr<Card>> cards_;
     // For every port, one bit per card (the first card bit 0) whose
     // decoder may answer it: a port with none floats without asking anyone.

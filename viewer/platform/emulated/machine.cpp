@@ -20,7 +20,7 @@ constexpr uint32_t keyboardEndOffset = 0x3E;
 
 }  // namespace
 
-Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardware.videoBios)) {
+Machine::Machine(Hardware hardware) : videoBios_(std::move(hardware.videoBios)) {
     if (hardware.cards.empty() || !videoBios_)
         throw std::invalid_argument("a machine needs a display adapter and its video BIOS");
     for (auto& card : hardware.cards) bus_.plug(std::move(card));
@@ -40,7 +40,7 @@ Machine::~Machine() {
 }
 
 void Machine::reset() {
-    clock_ = emu::Clock{};
+    bus_.clock() = emu::Clock{};
     bus_.reset();
     hooks_ = nullptr;
     interruptFlag_ = true;
@@ -88,7 +88,7 @@ void Machine::powerOn() {
 Frame Machine::screen() const { return bus_.cards().front()->screen(); }
 
 void Machine::setClock(Clock clock) {
-    clock_.setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
+    bus_.clock().setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
 }
 
 uint32_t Machine::biosTicks() {
@@ -119,14 +119,15 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 
 void Machine::pollAndInterrupt() {
     if (callsSincePoll_ >= pollInterval) poll();
-    if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
+    if (bus_.clock().now() >= nextTick_ ||
+        ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
         serviceInterrupts();
 }
 
 void Machine::serviceInterrupts() {
     // The timer raises its request every period; the interrupt controller
     // holds one request until the CPU takes it.
-    const Microseconds t = clock_.now();
+    const Microseconds t = bus_.clock().now();
     if (t >= nextTick_) {
         tickPending_ = true;
         nextTick_ += tickPeriod * ((t - nextTick_) / tickPeriod + 1);
@@ -218,7 +219,7 @@ void Machine::waitForInterrupt() {
     if (!interruptFlag_) throw std::logic_error("HLT with interrupts disabled: the machine would stop for good");
     Microseconds wake = nextTick_;
     if (!scheduledKeys_.empty() && scheduledKeys_.begin()->first < wake) wake = scheduledKeys_.begin()->first;
-    clock_.waitUntil(wake);
+    bus_.clock().waitUntil(wake);
     serviceInterrupts();
     poll();
 }
@@ -241,7 +242,7 @@ void Machine::typeKeyAt(Microseconds when, Keystroke key) {
 }
 
 void Machine::deliverScheduledKeys() {
-    const Microseconds t = clock_.now();
+    const Microseconds t = bus_.clock().now();
     while (!scheduledKeys_.empty() && scheduledKeys_.begin()->first <= t) {
         storeKey(scheduledKeys_.begin()->second);
         scheduledKeys_.erase(scheduledKeys_.begin());

@@ -133,7 +133,7 @@ public:
 
     void setHooks(HostHooks* hooks) { hooks_ = hooks; }
     void setClock(Clock clock);
-    Microseconds now() const { return clock_.now(); }
+    Microseconds now() const { return bus_.clock().now(); }
     uint32_t biosTicks();
 
     // For tests.
@@ -208,7 +208,7 @@ private:
     // Inline even where the sanitizers' checks make the compiler think it too big.
     [[gnu::always_inline]] void boundary(uint32_t calls = 1) {
         callsSincePoll_ += calls;
-        if (callsSincePoll_ >= pollInterval || clock_.now() >= attentionAt_) pollAndInterrupt();
+        if (callsSincePoll_ >= pollInterval || bus_.clock().now() >= attentionAt_) pollAndInterrupt();
     }
     // When a boundary must look at the interrupts: the next tick, and while
     // interrupts can be taken the first scheduled key, or at once when a
@@ -230,7 +230,6 @@ private:
     void presentColours();
     void beginRetraceWait();
 
-    emu::Clock clock_;
     Bus bus_;
     std::unique_ptr<VideoBios> videoBios_;
     HostHooks* hooks_ = nullptr;
