@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +50,31 @@ private:
     uint32_t polls_ = 0;
 };
 
+// One machine of each kind for the whole campaign, as it stands after
+// power-on: building one (memory, cards, BIOS tables) costs more than many a
+// run.
+emu::Machine& machineOf(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<emu::Machine>> machines;
+    auto& machine = machines[name];
+    if (!machine) machine = emu::Machine::create(name);
+    return *machine;
+}
+
+// Switches the machine off and on again when a run ends, however it ends:
+// the next run starts as on a new machine, and what a run allocated (a key
+// still to come, the host's handler) is freed within it, as libFuzzer's
+// leak check expects.
+class PowerCycleAfterRun {
+public:
+    explicit PowerCycleAfterRun(emu::Machine& machine) : machine_(machine) {}
+    ~PowerCycleAfterRun() { machine_.reset(); }
+    PowerCycleAfterRun(const PowerCycleAfterRun&) = delete;
+    PowerCycleAfterRun& operator=(const PowerCycleAfterRun&) = delete;
+
+private:
+    emu::Machine& machine_;
+};
+
 std::string commandTail(uint16_t mask, uint8_t waitByte) {
     std::string tail;
     for (unsigned bit = 0; bit < std::size(switches); ++bit) {
@@ -77,20 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> file = fuzzing::expandPicture({data + 4, size - 4});
     if (picshow::pictureProblem(file)) return 0;  // picshow refuses the file before a machine exists
 
-    auto machine = emu::Machine::create(name);
-    machine->setClock(emu::Machine::Clock::deterministic);
+    emu::Machine& machine = machineOf(name);
+    const PowerCycleAfterRun powerCycle(machine);
+    machine.setClock(emu::Machine::Clock::deterministic);
     const std::string what = name + " with" + (tail.empty() ? " no switches" : tail);
     Watchdog watchdog(what);
-    machine->setHooks(&watchdog);
+    machine.setHooks(&watchdog);
     try {
-        machine->load(file, tail);
+        machine.load(file, tail);
     } catch (const std::invalid_argument&) {
         return 0;  // not an executable DOS would load
     } catch (const std::length_error&) {
         return 0;  // too large for the PC's memory
     }
-    if (typeKey) machine->typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
-    emu::runViewerOn(*machine);
-    machine->setHooks(nullptr);
+    if (typeKey) machine.typeKeyAt(2'000'000, emu::Keystroke{'x', 0x2D});
+    emu::runViewerOn(machine);
     return 0;
 }

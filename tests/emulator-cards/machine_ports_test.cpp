@@ -135,4 +135,31 @@ TEST(CardPorts, StatusRegistersSitWhereTheirCardsDecode) {
     }
 }
 
+// The bus asks a card only about the ports its decoder's ranges name, so a
+// port outside them must be one the card never answers, in either of the
+// VGA's port placements (misc output bit 0).
+TEST(CardPorts, NoCardAnswersOutsideItsDecoderRanges) {
+    for (const std::string& name : emu::Machine::names()) {
+        auto m = machine(name);
+        ASSERT_TRUE(m);
+        emu::Card& card = m->card();
+        std::vector<bool> decoded(0x10000, false);
+        for (const emu::PortRange& range : card.portRanges())
+            for (uint32_t port = range.first; port <= range.last; ++port) decoded[port] = true;
+        for (const uint8_t miscOutput : {0x67, 0x66}) {
+            card.writePort(0x3C2, miscOutput, 0);
+            int answered = 0;
+            for (uint32_t port = 0; port < 0x10000; ++port) {
+                if (decoded[port]) continue;
+                uint8_t value = 0;
+                if (card.readPort(uint16_t(port), value, 0) && ++answered <= 3)
+                    ADD_FAILURE() << name << " answers a read of " << std::hex << port;
+                if (card.writePort(uint16_t(port), 0x00, 0) && ++answered <= 3)
+                    ADD_FAILURE() << name << " takes a write to " << std::hex << port;
+            }
+            EXPECT_EQ(answered, 0) << name << " with misc output " << std::hex << int(miscOutput);
+        }
+    }
+}
+
 }  // namespace

@@ -60,6 +60,12 @@ uint8_t* AtiCard::extended(uint8_t index) {
     }
 }
 
+// The VGA's ports and the extended register pair at 01CEh/01CFh.
+std::span<const PortRange> AtiCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{extendedPort, extendedPort + 1}, {0x3B0, 0x3DF}};
+    return ranges;
+}
+
 bool AtiCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
     switch (port) {
         case extendedPort:

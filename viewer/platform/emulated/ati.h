@@ -24,6 +24,7 @@ public:
     void reset() override;
     bool readPort(uint16_t port, uint8_t& value, Microseconds now) override;
     bool writePort(uint16_t port, uint8_t value, Microseconds now) override;
+    std::span<const PortRange> portRanges() const override;
 
     const AtiRegisters& ati() const { return ext_; }
 

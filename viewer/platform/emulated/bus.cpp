@@ -6,11 +6,23 @@
 
 namespace emu {
 
-Bus::Bus(Clock& clock) : clock_(clock), ram_(ramBytes), systemRom_(0x10000, 0xFF) {}
+Bus::Bus() : portDecoders_(std::make_unique<uint8_t[]>(0x10000)), ram_(ramBytes), systemRom_(0x10000, 0xFF) {}
 
 void Bus::plug(std::unique_ptr<Card> card) {
+    if (cards_.size() == maxCards) throw std::length_error("no free slot on the bus");
+    const uint8_t bit = uint8_t(1u << cards_.size());
+    for (const PortRange& range : card->portRanges())
+        for (uint32_t port = range.first; port <= range.last; ++port) portDecoders_[port] |= bit;
     card->reset();
+    if (cards_.empty()) dac_ = card->paletteDac();
     cards_.push_back(std::move(card));
+}
+
+void Bus::reset() {
+    ram_.clear();
+    std::fill(systemRom_.begin(), systemRom_.end(), uint8_t(0xFF));
+    for (auto& card : cards_) card->reset();
+    charging_ = true;
 }
 
 uint8_t Bus::readAdapterOrRom(uint32_t address) {
@@ -83,24 +95,18 @@ void Bus::writeWord(uint32_t address, uint16_t value) {
     write(address + 1, uint8_t(value >> 8));
 }
 
-uint8_t Bus::in(uint16_t port) {
-    charge(portCost);
+uint8_t Bus::readCards(uint16_t port, unsigned decoders) {
     Microseconds now = clock_.now();
     uint8_t value = 0xFF;
-    for (auto& card : cards_)
-        if (card->readPort(port, value, now)) return value;
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        if ((decoders >> i & 1) && cards_[i]->readPort(port, value, now)) return value;
     return 0xFF;
 }
 
-void Bus::out(uint16_t port, uint8_t value) {
-    charge(portCost);
-    if (port == postCodePort) {
-        if (postCode_) postCode_(value);
-        return;
-    }
+void Bus::writeCards(uint16_t port, uint8_t value, unsigned decoders) {
     Microseconds now = clock_.now();
-    for (auto& card : cards_)
-        if (card->writePort(port, value, now)) return;
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        if ((decoders >> i & 1) && cards_[i]->writePort(port, value, now)) return;
 }
 
 void Bus::loadSystemRom(uint32_t address, std::span<const uint8_t> bytes) {

@@ -3,10 +3,13 @@
 // or address that no card decodes reads FFh, as on the PC bus.
 #pragma once
 
+#include "vga_dac.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace emu {
@@ -74,6 +77,13 @@ inline void storeBytes(uint8_t* to, const MemorySpan& span) {
     }
 }
 
+// A stretch of I/O ports, both ends included.
+struct PortRange {
+    uint16_t first;
+    uint16_t last;
+};
+constexpr PortRange everyPort{0x0000, 0xFFFF};
+
 class Card {
 public:
     virtual ~Card() = default;
@@ -82,6 +92,14 @@ public:
     // I/O ports: false when the card does not decode the port.
     virtual bool readPort(uint16_t port, uint8_t& value, Microseconds now) = 0;
     virtual bool writePort(uint16_t port, uint8_t value, Microseconds now) = 0;
+    // The ports the card's address decoder can ever answer, whatever its
+    // registers say; the bus asks the card only about these.
+    virtual std::span<const PortRange> portRanges() const { return {&everyPort, 1}; }
+    // The colour DAC, on a card that has one: it takes ports 3C6h-3C9h
+    // whatever the card's other registers say, and the bus hands the first
+    // card's DAC those ports directly (a palette load writes them by the
+    // thousand).
+    virtual VgaDac* paletteDac() { return nullptr; }
     // Physical memory addresses (video windows A0000h-BFFFFh, the video ROM
     // from C0000h): false when the card does not decode the address.
     virtual bool readMemory(uint32_t address, uint8_t& value) = 0;

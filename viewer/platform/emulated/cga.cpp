@@ -50,6 +50,13 @@ bool CgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
     }
 }
 
+// The 6845 at 3D0h-3D7h, mode 3D8h, colour select 3D9h, status 3DAh and
+// the light pen latches 3DBh/3DCh.
+std::span<const PortRange> CgaCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{0x3D0, 0x3DF}};
+    return ranges;
+}
+
 bool CgaCard::readMemory(uint32_t address, uint8_t& value) {
     if (address < memoryBase || address >= windowEnd) return false;
     value = memory_[(address - memoryBase) % memoryBytes];

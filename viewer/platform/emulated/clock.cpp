@@ -5,10 +5,10 @@
 namespace emu {
 
 void Clock::setMode(Mode mode) {
-    if (mode == mode_) return;
+    if (mode == this->mode()) return;
     emulated_ = now();
-    mode_ = mode;
-    if (mode_ == Mode::realTime) origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(emulated_);
+    realTime_ = mode == Mode::realTime;
+    if (realTime_) origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(emulated_);
 }
 
 Microseconds Clock::realNow() const {
@@ -17,7 +17,7 @@ Microseconds Clock::realNow() const {
 }
 
 void Clock::waitUntil(Microseconds when) {
-    if (mode_ == Mode::deterministic) {
+    if (!realTime_) {
         if (when > emulated_) emulated_ = when;
         return;
     }

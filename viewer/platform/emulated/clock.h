@@ -17,9 +17,10 @@ public:
     enum class Mode { deterministic, realTime };
 
     void setMode(Mode mode);
-    Mode mode() const { return mode_; }
+    Mode mode() const { return realTime_ ? Mode::realTime : Mode::deterministic; }
 
-    Microseconds now() const { return mode_ == Mode::deterministic ? emulated_ : realNow(); }
+    // Asked at every machine call: a flag test rather than a comparison.
+    Microseconds now() const { return realTime_ ? realNow() : emulated_; }
     // The cost of one piece of work; it counts in deterministic mode only
     // (in real time the count is unused until the next switch of mode).
     void spend(Microseconds cost) { emulated_ += cost; }
@@ -28,7 +29,7 @@ public:
 
 private:
     Microseconds realNow() const;
-    Mode mode_ = Mode::deterministic;
+    bool realTime_ = false;
     Microseconds emulated_ = 0;
     std::chrono::steady_clock::time_point origin_{};  // wall time of emulated_ at the switch to real time
 };

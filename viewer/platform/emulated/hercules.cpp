@@ -41,6 +41,13 @@ bool HerculesCard::writePort(uint16_t port, uint8_t value, Microseconds) {
     }
 }
 
+// The 6845 at 3B0h-3B7h, mode control 3B8h, status 3BAh and the
+// configuration switch 3BFh.
+std::span<const PortRange> HerculesCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{0x3B0, 0x3BF}};
+    return ranges;
+}
+
 // The first page always answers; the second (B8000h-BFFFFh) only while
 // the configuration switch allows it, so that a colour card can sit there.
 bool HerculesCard::decodes(uint32_t address) const {

@@ -27,6 +27,7 @@ public:
     void reset() override;
     bool readPort(uint16_t port, uint8_t& value, Microseconds now) override;
     bool writePort(uint16_t port, uint8_t value, Microseconds now) override;
+    std::span<const PortRange> portRanges() const override;
     bool readMemory(uint32_t address, uint8_t& value) override;
     bool writeMemory(uint32_t address, uint8_t value) override;
     Frame screen() const override;

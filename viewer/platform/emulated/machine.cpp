@@ -9,17 +9,18 @@ namespace emu {
 
 namespace {
 
-// Live machines, the one that takes the pc.h calls last.
+// Live machines, the one that takes the pc.h calls last. Never destroyed:
+// a machine held in a static of its own may outlive any other static.
 std::vector<Machine*>& liveMachines() {
-    static std::vector<Machine*> machines;
-    return machines;
+    static auto* machines = new std::vector<Machine*>;
+    return *machines;
 }
 constexpr uint32_t keyboardStartOffset = 0x1E;
 constexpr uint32_t keyboardEndOffset = 0x3E;
 
 }  // namespace
 
-Machine::Machine(Hardware hardware) : bus_(clock_), videoBios_(std::move(hardware.videoBios)) {
+Machine::Machine(Hardware hardware) : videoBios_(std::move(hardware.videoBios)) {
     if (hardware.cards.empty() || !videoBios_)
         throw std::invalid_argument("a machine needs a display adapter and its video BIOS");
     for (auto& card : hardware.cards) bus_.plug(std::move(card));
@@ -36,6 +37,29 @@ Machine::~Machine() {
     auto& live = liveMachines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     active_ = live.empty() ? nullptr : live.back();
+}
+
+void Machine::reset() {
+    bus_.clock() = emu::Clock{};
+    bus_.reset();
+    hooks_ = nullptr;
+    interruptFlag_ = true;
+    inInterrupt_ = false;
+    tickPending_ = false;
+    nextTick_ = tickPeriod;
+    scheduledKeys_.clear();
+    updateAttention();
+    hostHandlers_.clear();
+    postCodes_.clear();
+    tracing_ = false;
+    trace_.clear();
+    printed_.clear();
+    imageBytes_ = 0;
+    callsSincePoll_ = 0;
+    paletteTouched_ = false;
+    paletteSinceStatusRead_ = false;
+    powerOn();
+    makeActive();
 }
 
 void Machine::makeActive() {
@@ -66,7 +90,7 @@ Frame Machine::screen() const { return bus_.cards().front()->screen(); }
 std::optional<IndexedFrame> Machine::indexedScreen() const { return bus_.cards().front()->indexedScreen(); }
 
 void Machine::setClock(Clock clock) {
-    clock_.setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
+    bus_.clock().setMode(clock == Clock::realTime ? emu::Clock::Mode::realTime : emu::Clock::Mode::deterministic);
 }
 
 uint32_t Machine::biosTicks() {
@@ -97,24 +121,36 @@ void Machine::setHostHandler(pc::FarAddress address, std::function<void()> handl
 
 void Machine::pollAndInterrupt() {
     if (callsSincePoll_ >= pollInterval) poll();
-    if (clock_.now() >= nextTick_ || ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
+    if (bus_.clock().now() >= nextTick_ ||
+        ((tickPending_ || !scheduledKeys_.empty()) && interruptFlag_ && !inInterrupt_))
         serviceInterrupts();
 }
 
 void Machine::serviceInterrupts() {
     // The timer raises its request every period; the interrupt controller
     // holds one request until the CPU takes it.
-    const Microseconds t = clock_.now();
+    const Microseconds t = bus_.clock().now();
     if (t >= nextTick_) {
         tickPending_ = true;
         nextTick_ += tickPeriod * ((t - nextTick_) / tickPeriod + 1);
+        updateAttention();
     }
     if (!interruptFlag_ || inInterrupt_) return;
     deliverScheduledKeys();
     if (tickPending_) {
         tickPending_ = false;
+        updateAttention();
         tick();
     }
+}
+
+void Machine::updateAttention() {
+    // The next tick raises its request whatever the interrupt flag; a
+    // waiting request and the keys are taken only when interrupts can be.
+    attentionAt_ = nextTick_;
+    if (!interruptFlag_ || inInterrupt_) return;
+    if (tickPending_) attentionAt_ = 0;
+    if (!scheduledKeys_.empty()) attentionAt_ = std::min(attentionAt_, scheduledKeys_.begin()->first);
 }
 
 // IRQ 0: the BIOS counts the tick (wrapping at midnight, 1800B0h ticks) and
@@ -126,10 +162,12 @@ void Machine::tick() {
         explicit InInterrupt(Machine& machine) : m(machine), savedFlag(machine.interruptFlag_) {
             m.inInterrupt_ = true;
             m.interruptFlag_ = false;
+            m.updateAttention();
         }
         ~InInterrupt() {
             m.interruptFlag_ = savedFlag;  // IRET
             m.inInterrupt_ = false;
+            m.updateAttention();
         }
     } guard(*this);
 
@@ -150,6 +188,10 @@ void Machine::tick() {
     // run): the tick ends there.
 }
 
+void Machine::recordEntry(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
+    trace_.push_back({kind, number, value, interruptFlag_});
+}
+
 void Machine::setTracing(bool on) {
     if (on && !tracing_) trace_.clear();
     tracing_ = on;
@@ -159,11 +201,13 @@ void Machine::disableInterrupts() {
     boundary();
     record(TraceEntry::Kind::disableInterrupts, 0, 0);
     interruptFlag_ = false;
+    updateAttention();
 }
 
 void Machine::enableInterrupts() {
     record(TraceEntry::Kind::enableInterrupts, 0, 0);
     interruptFlag_ = true;
+    updateAttention();
     boundary();
 }
 
@@ -177,7 +221,7 @@ void Machine::waitForInterrupt() {
     if (!interruptFlag_) throw std::logic_error("HLT with interrupts disabled: the machine would stop for good");
     Microseconds wake = nextTick_;
     if (!scheduledKeys_.empty() && scheduledKeys_.begin()->first < wake) wake = scheduledKeys_.begin()->first;
-    clock_.waitUntil(wake);
+    bus_.clock().waitUntil(wake);
     serviceInterrupts();
     poll();
 }
@@ -194,14 +238,18 @@ bool Machine::typeKey(Keystroke key) {
     return storeKey(key);
 }
 
-void Machine::typeKeyAt(Microseconds when, Keystroke key) { scheduledKeys_.emplace(when, key); }
+void Machine::typeKeyAt(Microseconds when, Keystroke key) {
+    scheduledKeys_.emplace(when, key);
+    updateAttention();
+}
 
 void Machine::deliverScheduledKeys() {
-    const Microseconds t = clock_.now();
+    const Microseconds t = bus_.clock().now();
     while (!scheduledKeys_.empty() && scheduledKeys_.begin()->first <= t) {
         storeKey(scheduledKeys_.begin()->second);
         scheduledKeys_.erase(scheduledKeys_.begin());
     }
+    updateAttention();
 }
 
 bool Machine::storeKey(Keystroke key) {

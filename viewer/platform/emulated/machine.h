@@ -104,6 +104,11 @@ public:
 
     explicit Machine(Hardware hardware);
     ~Machine();
+    // The power switch off and on again: the clock back at 0, memory and
+    // every card at their power-on state, the BIOS's power-on set-up run
+    // again, nothing loaded, no keys, hooks, host handlers or trace. The
+    // machine then runs a program exactly as a newly built one would.
+    void reset();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -130,7 +135,7 @@ public:
 
     void setHooks(HostHooks* hooks) { hooks_ = hooks; }
     void setClock(Clock clock);
-    Microseconds now() const { return clock_.now(); }
+    Microseconds now() const { return bus_.clock().now(); }
     uint32_t biosTicks();
 
     // For tests.
@@ -158,10 +163,27 @@ public:
     uint16_t codeSegment() const { return programSegment; }
     uint32_t imageBytes() const { return imageBytes_; }
 
-    // The machine calls of pc.h.
-    void outb(uint16_t port, uint8_t value);
-    uint8_t inb(uint16_t port);
-    uint8_t peekb(uint16_t segment, uint16_t offset);
+    // The machine calls of pc.h (pc.cpp). The port and memory reads and
+    // writes are the ones a program makes by the million: inline.
+    [[gnu::always_inline]] void outb(uint16_t port, uint8_t value) {
+        const bool colours = port == 0x3C0 || port == 0x3C8 || port == 0x3C9;
+        if (paletteTouched_ && !colours) presentColours();
+        boundary();
+        record(TraceEntry::Kind::portWrite, port, value);
+        bus_.out(port, value);
+        if (colours) paletteTouched_ = paletteSinceStatusRead_ = true;
+    }
+    [[gnu::always_inline]] uint8_t inb(uint16_t port) {
+        boundary();
+        if (paletteSinceStatusRead_ && (port == 0x3DA || port == 0x3BA)) beginRetraceWait();
+        const uint8_t value = bus_.in(port);
+        record(TraceEntry::Kind::portRead, port, value);
+        return value;
+    }
+    [[gnu::always_inline]] uint8_t peekb(uint16_t segment, uint16_t offset) {
+        boundary();
+        return bus_.read(Bus::linear(segment, offset));
+    }
     void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
     // String stores: one instruction boundary each, the bytes split where
     // an offset wraps within its segment.
@@ -185,11 +207,15 @@ private:
     void powerOn();
     // An instruction boundary: pending interrupts are taken here. `calls`
     // counts towards the next host poll (a string store counts its bytes).
-    void boundary(uint32_t calls = 1) {
+    // Inline even where the sanitizers' checks make the compiler think it too big.
+    [[gnu::always_inline]] void boundary(uint32_t calls = 1) {
         callsSincePoll_ += calls;
-        if (callsSincePoll_ >= pollInterval || clock_.now() >= nextTick_ || tickPending_ || !scheduledKeys_.empty())
-            pollAndInterrupt();
+        if (callsSincePoll_ >= pollInterval || bus_.clock().now() >= attentionAt_) pollAndInterrupt();
     }
+    // When a boundary must look at the interrupts: the next tick, and while
+    // interrupts can be taken the first scheduled key, or at once when a
+    // tick request waits. Called whenever one of those changes.
+    void updateAttention();
     void pollAndInterrupt();
     static constexpr uint32_t pollInterval = 4096;  // machine calls between two host polls
     void serviceInterrupts();
@@ -202,8 +228,10 @@ private:
     void dosService(pc::Registers& regs);
     void timeService(pc::Registers& regs);
     void poll();
+    // The first port write after colour changes, and the first status read.
+    void presentColours();
+    void beginRetraceWait();
 
-    emu::Clock clock_;
     Bus bus_;
     std::unique_ptr<VideoBios> videoBios_;
     HostHooks* hooks_ = nullptr;
@@ -211,14 +239,18 @@ private:
     bool inInterrupt_ = false;
     bool tickPending_ = false;
     Microseconds nextTick_ = tickPeriod;
+    Microseconds attentionAt_ = tickPeriod;
     std::multimap<Microseconds, Keystroke> scheduledKeys_;
     std::map<uint32_t, std::function<void()>> hostHandlers_;
     std::vector<uint8_t> postCodes_;
     bool tracing_ = false;
     std::vector<TraceEntry> trace_;
-    void record(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
-        if (tracing_) trace_.push_back({kind, number, value, interruptFlag_});
+    // Every machine call passes here: the test stays inline, the entry does not.
+    [[gnu::always_inline]] void record(TraceEntry::Kind kind, uint16_t number, uint16_t value) {
+        if (tracing_) [[unlikely]]
+            recordEntry(kind, number, value);
     }
+    void recordEntry(TraceEntry::Kind kind, uint16_t number, uint16_t value);
     std::string printed_;
     uint32_t imageBytes_ = 0;
     uint32_t callsSincePoll_ = 0;

@@ -76,6 +76,12 @@ bool MdaCard::writeMemory(uint32_t address, uint8_t value) {
     return true;
 }
 
+// The 6845 at 3B0h-3B7h, mode control 3B8h and status 3BAh.
+std::span<const PortRange> MdaCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{0x3B0, 0x3BF}};
+    return ranges;
+}
+
 Frame MdaCard::screen() const { return monochromeText(regs_.crtc, memory_, regs_.modeControl & 0x08); }
 
 }  // namespace emu

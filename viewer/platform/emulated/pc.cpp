@@ -6,32 +6,14 @@
 
 namespace emu {
 
-void Machine::outb(uint16_t port, uint8_t value) {
-    const bool colours = port == 0x3C0 || port == 0x3C8 || port == 0x3C9;
-    if (paletteTouched_ && !colours) {
-        paletteTouched_ = false;
-        poll();  // the colours changed: let the host present them
-    }
-    boundary();
-    record(TraceEntry::Kind::portWrite, port, value);
-    bus_.out(port, value);
-    if (colours) paletteTouched_ = paletteSinceStatusRead_ = true;
+void Machine::presentColours() {
+    paletteTouched_ = false;
+    poll();  // the colours changed: let the host present them
 }
 
-uint8_t Machine::inb(uint16_t port) {
-    boundary();
-    if ((port == 0x3DA || port == 0x3BA) && paletteSinceStatusRead_) {
-        paletteSinceStatusRead_ = false;
-        if (hooks_) hooks_->retraceWait(*this);
-    }
-    const uint8_t value = bus_.in(port);
-    record(TraceEntry::Kind::portRead, port, value);
-    return value;
-}
-
-uint8_t Machine::peekb(uint16_t segment, uint16_t offset) {
-    boundary();
-    return bus_.read(Bus::linear(segment, offset));
+void Machine::beginRetraceWait() {
+    paletteSinceStatusRead_ = false;
+    if (hooks_) hooks_->retraceWait(*this);
 }
 
 void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -121,7 +103,8 @@ void enableInterrupts() { Machine::active().enableInterrupts(); }
 
 void halt() { Machine::active().halt(); }
 
-uint16_t codeSegment() { return Machine::active().codeSegment(); }
+// Every machine's DOS loads the program at the same segment.
+uint16_t codeSegment() { return Machine::programSegment; }
 
 uint32_t imageBytes() { return Machine::active().imageBytes(); }
 

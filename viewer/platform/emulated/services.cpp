@@ -49,6 +49,7 @@ void Machine::keyboardService(pc::Registers& regs) {
             // Read a key: the BIOS waits with interrupts enabled until one comes.
             const bool savedFlag = interruptFlag_;
             interruptFlag_ = true;
+            updateAttention();
             for (;;) {
                 serviceInterrupts();
                 if (takeKey(key, true)) break;
@@ -63,6 +64,7 @@ void Machine::keyboardService(pc::Registers& regs) {
                 break;
             }
             interruptFlag_ = savedFlag;
+            updateAttention();
             regs.ax = uint16_t((key.scanCode << 8) | key.character);
             return;
         }

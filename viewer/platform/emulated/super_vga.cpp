@@ -70,7 +70,7 @@ IndexedFrame SuperVgaCard::renderPacked() const {
     for (int y = 0; y < f.height; ++y) {
         const uint32_t row = start + uint32_t(y) * pitch;
         uint8_t* out = &f.numbers[std::size_t(y) * std::size_t(f.width)];
-        for (int x = 0; x < f.width; ++x) out[x] = uint8_t(linearByte(row + uint32_t(x)) & regs_.dacMask);
+        for (int x = 0; x < f.width; ++x) out[x] = uint8_t(linearByte(row + uint32_t(x)) & regs_.dac.mask);
     }
     return f;
 }

@@ -142,14 +142,36 @@ void VgaCard::cpuWriteSpan(uint32_t offset, const MemorySpan& span) {
             if (reached & (1 << p)) planes[p] = value;
     };
     if (regs_.chain4()) {  // address bits 0-1 pick the plane
-        for (uint32_t i = 0; i < span.count; ++i) {
+        for (uint32_t i = 0; i < span.count;) {
             const uint32_t at = offset + i;
-            if (mapMask & (1u << (at & 3))) memory[std::size_t((at & ~3u) & wrap) * 4 + (at & 3)] = span[i];
+            uint8_t* const planes = memory + std::size_t((at & ~3u) & wrap) * 4;
+            if (mapMask == 0x0F && (at & 3) == 0 && span.count - i >= 4) {
+                // Four bytes from a multiple of 4: the four planes of one address.
+                const uint8_t bytes[4] = {span[i], span[i + 1], span[i + 2], span[i + 3]};
+                std::memcpy(planes, bytes, 4);
+                i += 4;
+                continue;
+            }
+            if (mapMask & (1u << (at & 3))) planes[at & 3] = span[i];
+            ++i;
         }
     } else if (regs_.oddEvenAddressing()) {  // address bit 0 picks planes 0/2 or 1/3
-        for (uint32_t i = 0; i < span.count; ++i) {
+        for (uint32_t i = 0; i < span.count;) {
             const uint32_t at = offset + i;
-            store(memory + std::size_t((at & ~1u) & wrap) * 4, uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+            uint8_t* const planes = memory + std::size_t((at & ~1u) & wrap) * 4;
+            if ((mapMask == 0x03 || mapMask == 0x0F) && (at & 1) == 0 && span.count - i >= 2) {
+                // An even and an odd byte: planes 0 and 1 (and 2 and 3) of one
+                // address, as the text modes store character and attribute.
+                const uint8_t bytes[4] = {span[i], span[i + 1], span[i], span[i + 1]};
+                if (mapMask == 0x0F)
+                    std::memcpy(planes, bytes, 4);
+                else
+                    std::memcpy(planes, bytes, 2);
+                i += 2;
+                continue;
+            }
+            store(planes, uint8_t(mapMask & ((at & 1) ? 0x0A : 0x05)), span[i]);
+            ++i;
         }
     } else if (mapMask == 0x0F && span.fill() && uint8_t(span.pattern) == uint8_t(span.pattern >> 8) &&
                (offset & wrap) + span.count <= planeBytes_) {
@@ -223,20 +245,11 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
             value = regs_.sequencerIndex < 5 ? regs_.sequencer[regs_.sequencerIndex] : 0xFF;
             return true;
         case 0x3C6:
-            if (!dac) return false;
-            value = regs_.dacMask;
-            return true;
         case 0x3C7:
-            if (!dac) return false;
-            value = regs_.dacReading ? 0x03 : 0x00;
-            return true;
         case 0x3C8:
-            if (!dac) return false;
-            value = regs_.dacWriteIndex;
-            return true;
         case 0x3C9:
             if (!dac) return false;
-            value = readDacData();
+            value = regs_.dac.read(port);
             return true;
         case 0x3CA:
             value = regs_.featureControl;
@@ -257,8 +270,8 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
 
 bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
     // The DAC's data port first: a palette load writes it 768 times.
-    if (port == 0x3C9 && hasDac()) {
-        writeDacData(value);
+    if (port == VgaDac::dataPort && hasDac()) {
+        regs_.dac.write(port, value);
         return true;
     }
     if (port == crtcBase()) {
@@ -302,27 +315,17 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
         default:
             break;
     }
-    if (!hasDac()) return false;
-    switch (port) {
-        case 0x3C6:
-            regs_.dacMask = value;
-            return true;
-        case 0x3C7:
-            regs_.dacReadIndex = value;
-            regs_.dacComponent = 0;
-            regs_.dacReading = true;
-            return true;
-        case 0x3C8:
-            regs_.dacWriteIndex = value;
-            regs_.dacComponent = 0;
-            regs_.dacReading = false;
-            return true;
-        case 0x3C9:
-            writeDacData(value);
-            return true;
-        default:
-            return false;
-    }
+    if (!hasDac() || !VgaDac::decodes(port)) return false;
+    regs_.dac.write(port, value);
+    return true;
+}
+
+// The CRT controller and status at 3B4h/3BAh or 3D4h/3DAh, the other
+// register sets between them; the super VGA chips keep their extended
+// registers in the same stretch.
+std::span<const PortRange> VgaCard::portRanges() const {
+    static constexpr PortRange ranges[] = {{0x3B0, 0x3DF}};
+    return ranges;
 }
 
 void VgaCard::writeAttribute(uint8_t value) {
@@ -337,24 +340,6 @@ void VgaCard::writeAttribute(uint8_t value) {
             regs_.attribute[index] = value;
     }
     regs_.attributeFlipFlop = !regs_.attributeFlipFlop;
-}
-
-void VgaCard::writeDacData(uint8_t value) {
-    regs_.dacPending[regs_.dacComponent] = value & 0x3F;
-    if (++regs_.dacComponent == 3) {
-        regs_.dac[regs_.dacWriteIndex] = regs_.dacPending;
-        ++regs_.dacWriteIndex;
-        regs_.dacComponent = 0;
-    }
-}
-
-uint8_t VgaCard::readDacData() {
-    uint8_t value = regs_.dac[regs_.dacReadIndex][regs_.dacComponent];
-    if (++regs_.dacComponent == 3) {
-        ++regs_.dacReadIndex;
-        regs_.dacComponent = 0;
-    }
-    return value;
 }
 
 // Input status 1: bit 3 vertical retrace, bit 0 display disabled (either
@@ -392,13 +377,13 @@ double VgaCard::dotClockMHz() const {
 }
 
 uint32_t VgaCard::dacColour(uint8_t index) const {
-    const auto& entry = regs_.dac[index];
+    const auto& entry = regs_.dac.entries[index];
     auto expand = [](uint8_t v) { return uint32_t(((v << 2) | (v >> 4)) & 0xFF); };
     return (expand(entry[0]) << 16) | (expand(entry[1]) << 8) | expand(entry[2]);
 }
 
 uint32_t VgaCard::outputColour(uint8_t attributeOutput) const {
-    return dacColour(uint8_t(attributeOutput & regs_.dacMask));
+    return dacColour(uint8_t(attributeOutput & regs_.dac.mask));
 }
 
 }  // namespace emu

@@ -6,6 +6,7 @@
 
 #include "card.h"
 #include "zeroed_memory.h"
+#include "vga_dac.h"
 
 #include <array>
 #include <cstdint>
@@ -26,14 +27,8 @@ struct VgaRegisters {
     uint8_t attributeIndex = 0;  // 3C0h, bit 5: palette address source (display on)
     bool attributeFlipFlop = false;  // false: the next 3C0h write is an index
     std::array<uint8_t, 21>
-        attribute{};           // 0-15 palette, 10h mode, 11h overscan, 12h plane enable, 13h panning, 14h colour select
-    uint8_t dacMask = 0xFF;    // 3C6h
-    uint8_t dacReadIndex = 0;  // 3C7h
-    uint8_t dacWriteIndex = 0;  // 3C8h
-    uint8_t dacComponent = 0;   // red, green, blue: which one 3C9h takes next
-    bool dacReading = false;    // 3C7h read: 3 after a read index, 0 after a write index
-    std::array<uint8_t, 3> dacPending{};
-    std::array<std::array<uint8_t, 3>, 256> dac{};  // 6-bit red, green, blue
+        attribute{};  // 0-15 palette, 10h mode, 11h overscan, 12h plane enable, 13h panning, 14h colour select
+    VgaDac dac;       // 3C6h-3C9h
     std::array<uint8_t, 4> latches{};
 
     // Miscellaneous output.
@@ -128,6 +123,8 @@ public:
     void reset() override;
     bool readPort(uint16_t port, uint8_t& value, Microseconds now) override;
     bool writePort(uint16_t port, uint8_t value, Microseconds now) override;
+    std::span<const PortRange> portRanges() const override;
+    VgaDac* paletteDac() override { return hasDac() ? &regs_.dac : nullptr; }
     bool readMemory(uint32_t address, uint8_t& value) override;
     bool writeMemory(uint32_t address, uint8_t value) override;
     uint32_t writeSpan(uint32_t address, const MemorySpan& span) override;
@@ -202,8 +199,6 @@ private:
     // mask: the CPU's byte goes unchanged into every plane it reaches.
     bool plainWrites() const;
     void writeAttribute(uint8_t value);
-    void writeDacData(uint8_t value);
-    uint8_t readDacData();
     uint8_t inputStatus(Microseconds now);
     uint32_t scanAddress(uint32_t counter, uint32_t rowScan) const;
     uint8_t attributeOutput(uint8_t colour) const;
