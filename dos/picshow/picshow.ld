@@ -44,5 +44,6 @@ SECTIONS
     __stub_end = .;
   } > stub
   __data_paragraphs = __stack_top >> 4;
+  __stub_dwords = (__stub_end + 3) >> 2;
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) }
 }

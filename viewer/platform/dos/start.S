@@ -29,8 +29,8 @@ _start:
         movw    %bx, %es
         xorw    %si, %si
         xorw    %di, %di
-        movw    $__stub_end, %cx
-        rep movsb (%si), %es:(%di)      # the image's own part, near addresses kept
+        movw    $__stub_dwords, %cx
+        rep movsl (%si), %es:(%di)      # the image's own part, near addresses kept
         cli
         movw    %bx, %ss
         movl    $__stack_top, %esp
