@@ -52,14 +52,14 @@ void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition*
 
 uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
-// The run-length decoder of one plane row. The codes that neither end the
-// row nor reach past its stored part or the bank window are expanded in
-// bulk; the code at such a limit, a code of C0h (a run of none, which
-// consumes its value byte and stores nothing) and the codes near the end of
-// the data are taken one at a time. Decoding ends once the plane's length is
-// decoded (a run may go past it), where the data ends, or at a code whose
-// value byte is missing; bytes past the store limit are decoded but not
-// stored.
+// The run-length decoder of one plane row. The codes that reach past
+// neither the row's stored part nor the bank window are expanded in bulk,
+// the row's last code with them where the stored part is the whole row; a
+// code at a limit, a code of C0h (a run of none, which consumes its value
+// byte and stores nothing) and the codes near the end of the data are taken
+// one at a time. Decoding ends once the plane's length is decoded
+// (a run may go past it), where the data ends, or at a code whose value byte
+// is missing; bytes past the store limit are decoded but not stored.
 RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing) {
     ViewerState& s = viewerState;
     const uint16_t start = source.offset;
@@ -67,11 +67,13 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
     uint16_t toStore = limit(s.copyBytes);
     uint16_t toDecode = limit(s.planeBytes);
     for (;;) {
-        uint16_t room = toDecode > 1 ? smaller(toStore, uint16_t(toDecode - 1)) : 0;
+        // The stored part never outgrows the row (copyBytes is at most
+        // planeBytes), so a room of the whole rest ends the row there.
+        uint16_t room = smaller(toStore, toDecode);
         const uint16_t windowLeft = uint16_t(0 - offset);  // 0: the whole 64 KB
         if (windowLeft != 0) room = smaller(room, windowLeft);
         if (room != 0) {
-            pc::RunSpan span{source.segment, source.offset, s.videoSegment, offset, available, room};
+            pc::RunSpan span{source.segment, source.offset, s.videoSegment, offset, available, room, room == toDecode};
             pc::expandRuns(span);
             const uint16_t stored = uint16_t(span.dstOffset - offset);
             available = uint16_t(available - uint16_t(span.srcOffset - source.offset));
@@ -80,6 +82,7 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
             toStore = uint16_t(toStore - stored);
             toDecode = uint16_t(toDecode - stored);
             if (crossing && offset == 0 && stored != 0) selectBank(uint16_t(s.currentBank + 1));
+            if (toDecode == 0) break;
         }
         if (available == 0) break;
         uint8_t value = pc::peekb(source.segment, source.offset++);

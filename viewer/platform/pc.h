@@ -58,16 +58,20 @@ void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count
 // stands for itself, a code C1h to FFh for (code AND 3Fh) copies of the byte
 // behind it. Whole codes are expanded in order from srcSegment:srcOffset to
 // dstSegment:dstOffset, and both offsets move on past what each takes. The
-// expansion stops before the first code that is C0h or whose bytes do not
-// fit in min(room, (sourceBytes - 1) / 2): bounding the stored bytes by half
-// the source keeps every code and value byte read inside `sourceBytes`,
-// since each code other than C0h stores at least one byte for at most two.
+// room is min(room, (sourceBytes - 1) / 2): bounding the stored bytes by
+// half the source keeps every code and value byte read inside
+// `sourceBytes`, since each code other than C0h stores at least one byte
+// for at most two. The expansion stops before a code of C0h, before a code
+// that does not fit in the room, and once the room is full. With `rowEnd`
+// set and the room not cut by the source bound, the room is where the row
+// ends instead: a run that passes it is stored as far as it goes and taken.
 // `room` is below 8000h, and the destination offset does not pass FFFFh
 // within it; `sourceBytes` ends within the source segment.
 struct RunSpan {
     uint16_t srcSegment, srcOffset;
     uint16_t dstSegment, dstOffset;
     uint16_t sourceBytes, room;
+    uint16_t rowEnd;
 };
 void expandRuns(RunSpan& span);
 

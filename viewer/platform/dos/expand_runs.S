@@ -4,9 +4,11 @@
 # handler stores its code's bytes and jumps through the table on the next
 # code byte, so that a code costs its dispatch and a few instructions.
 #
-# In the loop: DS:SI the source, ES:DI the destination, BX the bytes that
-# may still be stored, EAX the code byte (its upper 24 bits zero), SS the
-# program's data segment, which holds the span (at BP) and the table.
+# In the loop: DS:SI the source, ES:DI the destination, CX the bytes that may
+# still be stored (at least 1 at every dispatch, so that LOOP both counts a
+# byte and ends the expansion), EAX the code byte with its upper 24 bits
+# zero, BX nonzero when the room is where the row ends, SS the program's data
+# segment, which holds the span (at BP) and the table.
         .code16
         .section .text.expandRuns, "ax"
         .globl  _ZN2pc10expandRunsERNS_7RunSpanE
@@ -25,7 +27,7 @@ _ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
         movw    $literal, %ax           # 00h-BFh
         movw    $0xC0, %cx
         rep stosw
-        movw    $stop, %ax              # C0h
+        movw    $stop, %ax              # C0h: left to the caller
         stosw
         movw    $single, %ax            # C1h
         stosw
@@ -39,70 +41,92 @@ _ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
         rep stosw
         movb    $1, handlersBuilt
 1:
-        movw    8(%bp), %bx             # the room: min(room, (sourceBytes - 1) / 2)
-        subw    $1, %bx
+        movw    12(%bp), %bx            # the row's end, unless the source
+        movw    8(%bp), %cx             # bound makes the room smaller:
+        subw    $1, %cx                 # min(room, (sourceBytes - 1) / 2)
         jb      finish                  # no source byte: nothing is read
-        shrw    $1, %bx
-        cmpw    10(%bp), %bx
-        jbe     2f
-        movw    10(%bp), %bx
-2:
+        shrw    $1, %cx
+        cmpw    10(%bp), %cx
+        jb      2f
+        movw    10(%bp), %cx
+        jmp     3f
+2:      xorw    %bx, %bx
+3:      testw   %cx, %cx
+        jz      finish
         movw    6(%bp), %di
         movw    4(%bp), %es
         movw    2(%bp), %si
         movw    0(%bp), %ds
         xorl    %eax, %eax
         lodsb
+dispatch:
         jmp     *%ss:runHandlers(,%eax,2)
 
 literal:                                # 00h-BFh: the byte itself
-        decw    %bx
-        js      stop
         stosb
         lodsb
-        jmp     *%ss:runHandlers(,%eax,2)
+        loop    dispatch
+        jmp     stop
 single:                                 # C1h: the value byte, once
-        decw    %bx
-        js      stop
         movsb
         lodsb
-        jmp     *%ss:runHandlers(,%eax,2)
+        loop    dispatch
+        jmp     stop
 pair:                                   # C2h: the value twice
-        subw    $2, %bx
-        jb      stop
+        decw    %cx
+        jz      partialPair
         lodsb
         stosb
         stosb
         lodsb
-        jmp     *%ss:runHandlers(,%eax,2)
+        loop    dispatch
+        jmp     stop
 run:                                    # C3h-CBh: REP STOSB of the value
         andb    $0x3F, %al
+        subw    %ax, %cx
+        jb      partialRun
+        movw    %cx, %dx
         movw    %ax, %cx
-        subw    %cx, %bx
-        jb      stop
         lodsb
         rep stosb
+        movw    %dx, %cx
         lodsb
+        jcxz    stop
         jmp     *%ss:runHandlers(,%eax,2)
 longRun:                                # CCh-FFh: the value in dwords, then bytes
         andb    $0x3F, %al
+        subw    %ax, %cx
+        jb      partialRun
+        movw    %cx, %dx
         movw    %ax, %cx
-        subw    %cx, %bx
-        jb      stop
+        pushw   %cx
+        shrw    $2, %cx
         lodsb
         imull   $0x01010101, %eax, %eax
-        movw    %cx, %dx
-        shrw    $2, %cx
         rep stosl
-        movw    %dx, %cx
+        popw    %cx
         andw    $3, %cx
         rep stosb
+        movw    %dx, %cx
         xorl    %eax, %eax
         lodsb
+        jcxz    stop
         jmp     *%ss:runHandlers(,%eax,2)
 
-stop:                                   # C0h or a code that does not fit:
-        decw    %si                     # left for the caller
+partialPair:                            # a run longer than the room: at the
+        incw    %cx                     # row's end the room's worth of it,
+        jmp     partial                 # else left to the caller
+partialRun:
+        addw    %ax, %cx
+partial:                                # CX: the room
+        testw   %bx, %bx
+        jz      stop
+        lodsb
+        rep stosb
+        jmp     done
+stop:                                   # the code just read is not taken
+        decw    %si
+done:
         movw    %si, 2(%bp)
         movw    %di, 6(%bp)
 finish:
