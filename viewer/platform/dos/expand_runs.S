@@ -33,8 +33,20 @@ _ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
         stosw
         movw    $pair, %ax              # C2h
         stosw
-        movw    $run, %ax               # C3h-CBh
-        movw    $9, %cx
+        movw    $three, %ax             # C3h
+        stosw
+        movw    $four, %ax              # C4h
+        stosw
+        movw    $five, %ax              # C5h
+        stosw
+        movw    $six, %ax               # C6h
+        stosw
+        movw    $seven, %ax             # C7h
+        stosw
+        movw    $eight, %ax             # C8h
+        stosw
+        movw    $run, %ax               # C9h-CBh
+        movw    $3, %cx
         rep stosw
         movw    $longRun, %ax           # CCh-FFh
         movw    $52, %cx
@@ -59,7 +71,6 @@ _ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
         movw    0(%bp), %ds
         xorl    %eax, %eax
         lodsb
-dispatch:
         jmp     *%ss:runHandlers(,%eax,2)
 
 literal:                                # 00h-BFh: the byte itself
@@ -72,16 +83,89 @@ single:                                 # C1h: the value byte, once
         lodsb
         loop    dispatch
         jmp     stop
-pair:                                   # C2h: the value twice
-        decw    %cx
-        jz      partialPair
+pair:                                   # C2h-C8h: the value stored n times,
+        decw    %cx                     # with room for n when CX - (n - 1)
+        jz      restore1                # is at least 1
         lodsb
         stosb
         stosb
         lodsb
         loop    dispatch
         jmp     stop
-run:                                    # C3h-CBh: REP STOSB of the value
+three:
+        subw    $2, %cx
+        jbe     restore2
+        lodsb
+        stosb
+        stosb
+        stosb
+        lodsb
+        loop    dispatch
+        jmp     stop
+four:
+        subw    $3, %cx
+        jbe     restore3
+        lodsb
+        stosb
+        stosb
+        stosb
+        stosb
+        lodsb
+        loop    dispatch
+        jmp     stop
+dispatch:                               # within LOOP's reach of every handler
+        jmp     *%ss:runHandlers(,%eax,2)
+five:
+        subw    $4, %cx
+        jbe     restore4
+        lodsb
+        stosb
+        stosb
+        stosb
+        stosb
+        stosb
+        lodsb
+        loop    dispatch
+        jmp     stop
+six:                                    # AH = AL for the words, then 0 again
+        subw    $5, %cx
+        jbe     restore5
+        lodsb
+        movb    %al, %ah
+        stosw
+        stosw
+        stosw
+        xorb    %ah, %ah
+        lodsb
+        loop    dispatch
+        jmp     stop
+seven:
+        subw    $6, %cx
+        jbe     restore6
+        lodsb
+        movb    %al, %ah
+        stosw
+        stosw
+        stosw
+        stosb
+        xorb    %ah, %ah
+        lodsb
+        loop    dispatch
+        jmp     stop
+eight:
+        subw    $7, %cx
+        jbe     restore7
+        lodsb
+        movb    %al, %ah
+        stosw
+        stosw
+        stosw
+        stosw
+        xorb    %ah, %ah
+        lodsb
+        loop    dispatch
+        jmp     stop
+run:                                    # C9h-CBh: REP STOSB of the value
         andb    $0x3F, %al
         subw    %ax, %cx
         jb      partialRun
@@ -113,11 +197,23 @@ longRun:                                # CCh-FFh: the value in dwords, then byt
         jcxz    stop
         jmp     *%ss:runHandlers(,%eax,2)
 
-partialPair:                            # a run longer than the room: at the
-        incw    %cx                     # row's end the room's worth of it,
+partialRun:                             # a run longer than the room: at the
+        addw    %ax, %cx                # row's end the room's worth of it,
         jmp     partial                 # else left to the caller
-partialRun:
-        addw    %ax, %cx
+restore7:                               # CX back to the room
+        incw    %cx
+restore6:
+        incw    %cx
+restore5:
+        incw    %cx
+restore4:
+        incw    %cx
+restore3:
+        incw    %cx
+restore2:
+        incw    %cx
+restore1:
+        incw    %cx
 partial:                                # CX: the room
         testw   %bx, %bx
         jz      stop
