@@ -10,7 +10,7 @@
    start-up, so that every near address of it holds in both; the
    ViewerState lies at 2420h behind it (expanded from its packed load values,
    state_pack.s), the run decoder's handler table (expand_runs.S, built at
-   its first call) behind that, and the stack above. */
+   start-up) behind that, and the stack above. */
 ENTRY(_start)
 
 MEMORY

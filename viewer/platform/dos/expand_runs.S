@@ -1,6 +1,6 @@
 # pc::expandRuns on the real machine: the run-length decoder's inner loop as
 # threaded code. Each code byte indexes a table of 256 handler addresses,
-# built on the first call in the data segment behind the ViewerState; every
+# built at start-up in the data segment behind the ViewerState; every
 # handler stores its code's bytes and jumps through the table on the next
 # code byte, so that a code costs its dispatch and a few instructions.
 #
@@ -10,20 +10,10 @@
 # zero, BX nonzero when the room is where the row ends, SS the program's data
 # segment, which holds the span (at BP) and the table.
         .code16
-        .section .text.expandRuns, "ax"
-        .globl  _ZN2pc10expandRunsERNS_7RunSpanE
-_ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
-        pushl   %ebp
-        pushl   %esi
-        pushl   %edi
-        pushl   %ebx
-        pushw   %ds
-        pushw   %es
-        movw    %ax, %bp
-        cld
-        cmpb    $0, handlersBuilt
-        jne     1f
-        movw    $runHandlers, %di       # ES is the data segment here
+        .section .text.buildRunHandlers, "ax"
+        .globl  buildRunHandlers
+buildRunHandlers:                       # at start-up, ES the data segment
+        movw    $runHandlers, %di
         movw    $literal, %ax           # 00h-BFh
         movw    $0xC0, %cx
         rep stosw
@@ -51,8 +41,16 @@ _ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
         movw    $longRun, %ax           # CCh-FFh
         movw    $52, %cx
         rep stosw
-        movb    $1, handlersBuilt
-1:
+        retl
+
+        .section .text.expandRuns, "ax"
+        .globl  _ZN2pc10expandRunsERNS_7RunSpanE
+_ZN2pc10expandRunsERNS_7RunSpanE:       # EAX: the span's near address
+        pushal
+        pushw   %ds
+        pushw   %es
+        movw    %ax, %bp
+        cld
         movw    12(%bp), %bx            # the row's end, unless the source
         movw    8(%bp), %cx             # bound makes the room smaller:
         subw    $1, %cx                 # min(room, (sourceBytes - 1) / 2)
@@ -228,15 +226,8 @@ done:
 finish:
         popw    %es
         popw    %ds
-        popl    %ebx
-        popl    %edi
-        popl    %esi
-        popl    %ebp
+        popal
         retl
-
-        .section .bss.expandRuns, "aw", @nobits
-handlersBuilt:
-        .skip   1
 
 # In the data segment's NOLOAD part behind the ViewerState (picshow.ld).
         .section .bss.runHandlers, "aw", @nobits

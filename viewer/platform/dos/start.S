@@ -37,6 +37,7 @@ _start:
         sti
         movw    %bx, %ds
         calll   unpackState
+        calll   buildRunHandlers        # the run decoder's table (expand_runs.S)
         calll   _Z9runViewerv           # ends the program through DOS
 noRoom:
         movw    %cs, %ax
