@@ -57,14 +57,14 @@ void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count
 // The run-length coding of picture rows, expanded in bulk: a byte below C0h
 // stands for itself, a code C1h to FFh for (code AND 3Fh) copies of the byte
 // behind it. Whole codes are expanded in order from srcSegment:srcOffset to
-// dstSegment:dstOffset, and both offsets move on past what each takes. The
-// room is min(room, (sourceBytes - 1) / 2): bounding the stored bytes by
-// half the source keeps every code and value byte read inside
-// `sourceBytes`, since each code other than C0h stores at least one byte
-// for at most two. The expansion stops before a code of C0h, before a code
-// that does not fit in the room, and once the room is full. With `rowEnd`
-// set and the room not cut by the source bound, the room is where the row
-// ends instead: a run that passes it is stored as far as it goes and taken.
+// dstSegment:dstOffset, and both offsets move on past what each takes. At
+// most min(room, (sourceBytes - 1) / 2) bytes are stored: half the source,
+// less one, keeps every code and value byte read inside `sourceBytes`, since
+// each code other than C0h stores at least one byte for at most two bytes.
+// The expansion stops before a code of C0h, before a code that does not fit
+// in what may still be stored, and once nothing may. With `rowEnd` set and
+// `room` not cut by the source, `room` is where the row ends instead: a run
+// that passes it is stored up to it and taken.
 // `room` is below 8000h, and the destination offset does not pass FFFFh
 // within it; `sourceBytes` ends within the source segment.
 struct RunSpan {
