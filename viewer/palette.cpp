@@ -78,9 +78,11 @@ void loadDac256() { loadDacEntries(256, viewerState.fadeWanted != 0); }
 void loadDacEntries(uint16_t count, bool fromFadePalette) {
     waitRetraceEnd();
     pc::outb(dacMaskPort, 0xFF);  // DAC pixel mask: every bit of the colour number counts
-    for (uint16_t i = 0; i < count; ++i) {
+    for (uint16_t i = 0, at = 0; i < count; ++i) {
         pc::outb(dacWriteIndexPort, uint8_t(i));  // DAC write index
-        for (uint16_t c = 0; c < 3; ++c)
-            pc::outb(dacDataPort, uint8_t(sourceByte(uint16_t(i * 3 + c), fromFadePalette) >> 2));  // DAC data: 6 bits
+        for (const uint16_t end = uint16_t(at + 3); at != end; ++at) {
+            const uint8_t byte = fromFadePalette ? viewerState.fadePalette[at] : paletteByte(at);
+            pc::outb(dacDataPort, uint8_t(byte >> 2));  // DAC data: 6 bits
+        }
     }
 }

@@ -52,9 +52,12 @@ void storeBytes(uint16_t& offset, uint16_t count, uint8_t value, RasterPosition*
 
 uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
-// The run-length decoder of one plane row: a run is one fill, a stretch of
-// literal bytes one copy. A code of C0h (a run of none) consumes its value
-// byte and stores nothing. Decoding ends once the plane's length is decoded
+// The run-length decoder of one plane row. The codes that reach past
+// neither the row's stored part nor the bank window are expanded in bulk,
+// the row's last code with them where the stored part is the whole row; a
+// code at a limit, a code of C0h (a run of none, which consumes its value
+// byte and stores nothing) and the codes near the end of the data are taken
+// one at a time. Decoding ends once the plane's length is decoded
 // (a run may go past it), where the data ends, or at a code whose value byte
 // is missing; bytes past the store limit are decoded but not stored.
 RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing) {
@@ -64,42 +67,36 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
     uint16_t toStore = limit(s.copyBytes);
     uint16_t toDecode = limit(s.planeBytes);
     for (;;) {
-        if (available == 0) break;
-        const uint8_t code = pc::peekb(source.segment, source.offset);
-        uint16_t count;
-        if ((code & 0xC0) == 0xC0) {
-            ++source.offset;
-            if (--available == 0) break;
-            const uint8_t value = pc::peekb(source.segment, source.offset++);
-            --available;
-            count = code & 0x3F;
-            const uint16_t stored = smaller(count, toStore);
+        // The stored part never outgrows the row (copyBytes is at most
+        // planeBytes), so a room of the whole rest ends the row there.
+        uint16_t room = smaller(toStore, toDecode);
+        const uint16_t windowLeft = uint16_t(0 - offset);  // 0: the whole 64 KB
+        if (windowLeft != 0) room = smaller(room, windowLeft);
+        if (room != 0) {
+            pc::RunSpan span{source.segment, source.offset, s.videoSegment, offset, available, room, room == toDecode};
+            pc::expandRuns(span);
+            const uint16_t stored = uint16_t(span.dstOffset - offset);
+            available = uint16_t(available - uint16_t(span.srcOffset - source.offset));
+            source.offset = span.srcOffset;
+            offset = span.dstOffset;
             toStore = uint16_t(toStore - stored);
-            if (crossing) {
-                storeBytes(offset, stored, value, nullptr, true);
-            } else {
-                pc::fillBytes(s.videoSegment, offset, value, stored);
-                offset = uint16_t(offset + stored);
-            }
-        } else {
-            // Literals up to the next code byte, the end of the data or the
-            // plane's end, whichever comes first.
-            count = 1;
-            while (count < available && count < toDecode &&
-                   (pc::peekb(source.segment, uint16_t(source.offset + count)) & 0xC0) != 0xC0)
-                ++count;
-            available = uint16_t(available - count);
-            const uint16_t stored = smaller(count, toStore);
-            toStore = uint16_t(toStore - stored);
-            if (crossing) {
-                RasterPosition from = source;
-                storeBytes(offset, stored, 0, &from, true);
-            } else {
-                pc::moveBytes(s.videoSegment, offset, source.segment, source.offset, stored);
-                offset = uint16_t(offset + stored);
-            }
-            source.offset = uint16_t(source.offset + count);
+            toDecode = uint16_t(toDecode - stored);
+            if (crossing && offset == 0 && stored != 0) selectBank(uint16_t(s.currentBank + 1));
+            if (toDecode == 0) break;
         }
+        if (available == 0) break;
+        uint8_t value = pc::peekb(source.segment, source.offset++);
+        --available;
+        uint16_t count = 1;
+        if ((value & 0xC0) == 0xC0) {
+            if (available == 0) break;
+            count = value & 0x3F;
+            value = pc::peekb(source.segment, source.offset++);
+            --available;
+        }
+        const uint16_t stored = smaller(count, toStore);
+        toStore = uint16_t(toStore - stored);
+        storeBytes(offset, stored, value, nullptr, crossing);
         if (count >= toDecode) break;
         toDecode = uint16_t(toDecode - count);
     }

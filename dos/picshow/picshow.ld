@@ -9,7 +9,8 @@
    offsets 0 to __stub_end are a copy of the image's own part, made at
    start-up, so that every near address of it holds in both; the
    ViewerState lies at 2420h behind it (expanded from its packed load values,
-   state_pack.s), and the stack above that. */
+   state_pack.s), the run decoder's handler table (expand_runs.S, built at
+   start-up) behind that, and the stack above. */
 ENTRY(_start)
 
 MEMORY
@@ -27,6 +28,7 @@ SECTIONS
   /* Listed before .stub, so that the state's input section lands here. */
   .state (NOLOAD) : {
     *(.data.viewerState .bss.viewerState)
+    *(.bss.runHandlers)
     . = ALIGN(16);
     . += stackBytes;
     __stack_top = .;
@@ -42,5 +44,6 @@ SECTIONS
     __stub_end = .;
   } > stub
   __data_paragraphs = __stack_top >> 4;
+  __stub_dwords = (__stub_end + 3) >> 2;
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) }
 }

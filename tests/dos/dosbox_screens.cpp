@@ -109,6 +109,31 @@ TEST(DosboxDelivered, ShowsTheHostScreens) {
 }
 #endif
 
+// Codings that the encoder never writes (testpictures::oddCodings): on the
+// VGA a picture wider than the screen, whole and cut just behind a run's
+// code, and on the super VGA chips the rows that cross a bank's end.
+TEST(DosboxOddCodings, ShowTheHostScreens) {
+    const auto stub = testpictures::readFile(QIRA_PICSHOW_STUB);
+    const auto coded = testpictures::oddCodings();
+    std::size_t cut = 0;  // just past the first run code from 30,000 raster bytes on
+    while (cut < 30000 || coded.raster[cut] < 0xC1) cut += coded.raster[cut] >= 0xC0 ? 2 : 1;
+    const auto whole = testpictures::file(coded, stub);
+    const auto cutShort = testpictures::file(coded, stub, cut + 1);
+    struct Case {
+        ScreenCase screen;
+        const std::vector<uint8_t>* file;
+    };
+    const Case cases[] = {
+        {{"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}, &whole},
+        {{"vgaonly", "vga", dump::Family::vga, " /W00 /DIS"}, &cutShort},
+        {{"svga_et4000", "tseng", dump::Family::tseng, " /TNG /W00 /DIS"}, &whole},
+        {{"svga_paradise", "paradise", dump::Family::paradise, " /PAR /W00 /DIS"}, &whole},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dosboxShowsHostScreen(c.screen, "ODD.EXE", *c.file), "")
+            << c.screen.dosboxMachine << (c.file == &cutShort ? ", cut after a run code" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, DosboxScreens, testing::ValuesIn(machines),
                          [](const testing::TestParamInfo<MachineCase>& info) {
                              return std::string(info.param.dosbox);

@@ -1,7 +1,9 @@
 #include "test_pictures.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace testpictures {
@@ -25,6 +27,21 @@ uint8_t pixelValue(unsigned x, unsigned y) {
         default:  // stripes that move with the row
             return uint8_t(((x + y) / 3) & 1 ? 0xFF : y / 5);
     }
+}
+
+// A file cut short after `kept` raster bytes keeps an executable header that
+// tells its true size.
+std::vector<uint8_t> cutAfter(std::vector<uint8_t> bytes, std::size_t kept) {
+    const std::size_t cut = picture::headerBytes + picture::rasterStart + kept;
+    if (kept && cut < bytes.size()) {
+        bytes.resize(cut);
+        const std::size_t lastPage = cut % 512, pages = cut / 512 + (lastPage ? 1 : 0);
+        bytes[2] = uint8_t(lastPage);
+        bytes[3] = uint8_t(lastPage >> 8);
+        bytes[4] = uint8_t(pages);
+        bytes[5] = uint8_t(pages >> 8);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -59,17 +76,71 @@ picture::Picture make(const Sample& sample) {
 }
 
 std::vector<uint8_t> file(const Sample& sample, const std::vector<uint8_t>& stub) {
-    auto bytes = picture::buildFile(make(sample), stub);
-    const std::size_t cut = picture::headerBytes + picture::rasterStart + sample.keptRasterBytes;
-    if (sample.keptRasterBytes && cut < bytes.size()) {
-        bytes.resize(cut);
-        const std::size_t lastPage = cut % 512, pages = cut / 512 + (lastPage ? 1 : 0);
-        bytes[2] = uint8_t(lastPage);
-        bytes[3] = uint8_t(lastPage >> 8);
-        bytes[4] = uint8_t(pages);
-        bytes[5] = uint8_t(pages >> 8);
+    return cutAfter(picture::buildFile(make(sample), stub), sample.keptRasterBytes);
+}
+
+CodedRaster oddCodings() {
+    CodedRaster coded;
+    picture::Picture& p = coded.picture;
+    p.width = 640;
+    p.height = 480;
+    p.bitsPerPixel = 8;
+    for (unsigned i = 0; i < 768; ++i) p.palette[i] = uint8_t(i * 7 + i / 3);
+    std::mt19937 random(1989);
+    std::vector<uint8_t>& out = coded.raster;
+    const auto literals = [&](unsigned count) {
+        for (unsigned i = 0; i < count; ++i) out.push_back(uint8_t(random() % 0xC0));
+    };
+    const auto run = [&](unsigned count) {
+        out.push_back(uint8_t(0xC0 | count));
+        out.push_back(uint8_t(random()));
+    };
+    // Codes for `count` decoded bytes, a few of C0h among them.
+    const auto fill = [&](unsigned count) {
+        while (count != 0) {
+            const unsigned kind = random() % 8;
+            if (kind == 0) {
+                run(0);
+                continue;
+            }
+            const unsigned part = std::min(count, unsigned(kind < 4 ? random() % 12 + 1 : random() % 63 + 1));
+            if (kind < 4)
+                literals(part);
+            else
+                run(part);
+            count -= part;
+        }
+    };
+    for (unsigned row = 0; row < p.height; ++row) {
+        switch (row) {
+            case 102:  // 256 bytes to the bank's end
+                fill(250), run(20), fill(370 - 1), literals(1);
+                break;
+            case 204:  // 512 bytes to it
+                fill(500), run(12), run(0), fill(100), literals(20), fill(8);
+                break;
+            case 307:  // 128 bytes to it
+                fill(120), literals(20), fill(500);
+                break;
+            case 409:  // 384 bytes to it
+                fill(380), literals(4), run(0), literals(3), fill(253);
+                break;
+            default: {
+                // The row's last code: a run past its end, or a literal byte.
+                const unsigned last = row % 3 == 0 ? 1 : unsigned(random() % 63 + 1);
+                fill(640 - std::min(last, 40u));
+                if (row % 3 == 0)
+                    literals(1);
+                else
+                    run(last);
+            }
+        }
     }
-    return bytes;
+    return coded;
+}
+
+std::vector<uint8_t> file(const CodedRaster& coded, const std::vector<uint8_t>& stub, std::size_t keptRasterBytes) {
+    return cutAfter(picture::buildFileWithRaster(coded.picture, coded.raster, stub), keptRasterBytes);
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {

@@ -28,6 +28,21 @@ picture::Picture make(const Sample& sample);
 // executable header that tells its true size.
 std::vector<uint8_t> file(const Sample& sample, const std::vector<uint8_t>& stub);
 
+// A coded 8-bit picture of 640 by 480 whose rows hold the codings that the
+// encoder never writes: codes of C0h, runs that pass the row's end, rows
+// that end in literal bytes; and, at the rows that cross from one 64 KB bank
+// into the next on a 640-pixel screen (102, 204, 307, 409), a run across the
+// bank's end, a run and a literal stretch ending exactly on it, a literal
+// stretch across it and a code of C0h right at it.
+struct CodedRaster {
+    picture::Picture picture;  // the descriptor's fields; no pixels
+    std::vector<uint8_t> raster;
+};
+CodedRaster oddCodings();
+
+// Its file; cut short after `keptRasterBytes` raster bytes when not 0.
+std::vector<uint8_t> file(const CodedRaster& coded, const std::vector<uint8_t>& stub, std::size_t keptRasterBytes = 0);
+
 std::vector<uint8_t> readFile(const std::string& path);
 
 }  // namespace testpictures

@@ -54,6 +54,27 @@ void moveBytes(uint16_t dstSegment, uint16_t dstOffset, uint16_t srcSegment, uin
 void fillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count);
 void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
 
+// The run-length coding of picture rows, expanded in bulk: a byte below C0h
+// stands for itself, a code C1h to FFh for (code AND 3Fh) copies of the byte
+// behind it. Whole codes are expanded in order from srcSegment:srcOffset to
+// dstSegment:dstOffset, and both offsets move on past what each takes. At
+// most min(room, (sourceBytes - 1) / 2) bytes are stored: half the source,
+// less one, keeps every code and value byte read inside `sourceBytes`, since
+// each code other than C0h stores at least one byte for at most two bytes.
+// The expansion stops before a code of C0h, before a code that does not fit
+// in what may still be stored, and once nothing may. With `rowEnd` set and
+// `room` not cut by the source, `room` is where the row ends instead: a run
+// that passes it is stored up to it and taken.
+// `room` is below 8000h, and the destination offset does not pass FFFFh
+// within it; `sourceBytes` ends within the source segment.
+struct RunSpan {
+    uint16_t srcSegment, srcOffset;
+    uint16_t dstSegment, dstOffset;
+    uint16_t sourceBytes, room;
+    uint16_t rowEnd;
+};
+void expandRuns(RunSpan& span);
+
 // INT vector with the given registers.
 void biosInt(uint8_t vector, Registers& regs);
 

@@ -9,20 +9,21 @@
 // the image, and the stack. A near pointer is therefore a DS offset.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "../pc.h"
 
 extern "C" {
 
-// The registers of one service call as interrupts.S loads and stores them.
-struct ServiceRegisters {
-    uint16_t ax, bx, cx, dx, si, di, ds, es;
-    uint16_t flags;  // after the call
-};
-
 // Calls the handler of interrupt `vector` as an INT instruction would, with
-// the registers of `regs`, and stores what the handler leaves in them.
-// Arguments on the stack, whatever the compiler passes in registers.
-__attribute__((regparm(0))) void callService(uint16_t vector, ServiceRegisters* regs);
+// the registers of `regs`, and stores what the handler leaves in them: the
+// first nine words of pc::Registers, ax bx cx dx si di ds es flags, as
+// interrupts.S loads and stores them. Arguments on the stack, whatever the
+// compiler passes in registers.
+static_assert(offsetof(pc::Registers, ds) == 12 && offsetof(pc::Registers, flags) == 16,
+              "interrupts.S takes pc::Registers word by word");
+__attribute__((regparm(0))) void callService(uint16_t vector, pc::Registers* regs);
 
 // The entry that interrupt 1Ch points at during a timed wait: keeps every
 // register, runs timerTickHandler on the data segment, IRET.

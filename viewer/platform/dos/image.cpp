@@ -41,15 +41,14 @@ bool fileBytes(uint16_t segment, uint16_t offset, uint32_t& bytes) {
     biosInt(0x21, r);
     if (r.flags & carryFlag) return false;
     const uint16_t handle = r.ax;
-    r = Registers{};
-    r.ax = 0x4202;  // move the file pointer to the end: DX:AX = length
     r.bx = handle;
+    r.cx = r.dx = 0;
+    r.ax = 0x4202;  // move the file pointer to the end, CX:DX = 0 past it: DX:AX = length
     biosInt(0x21, r);
     const bool seeked = !(r.flags & carryFlag);
     bytes = uint32_t(r.dx) << 16 | r.ax;
-    r = Registers{};
-    r.ax = 0x3E00;  // close
     r.bx = handle;
+    r.ax = 0x3E00;  // close
     biosInt(0x21, r);
     return seeked;
 }

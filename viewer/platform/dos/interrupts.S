@@ -8,10 +8,11 @@
 # saves there before it moves to a stack of its own.
 serviceStackRoom = 128
 
-# void callService(uint16_t vector, ServiceRegisters* regs)
+# void callService(uint16_t vector, pc::Registers* regs)
 # Makes the call that INT vector would make (flags, CS and IP pushed,
 # interrupts off, then the handler from the vector table), so that one
-# routine serves every vector. ServiceRegisters: ax bx cx dx si di ds es flags.
+# routine serves every vector. The registers' words: ax bx cx dx si di ds es
+# flags.
         .section .text.callService, "ax"
         .globl  callService
 callService:

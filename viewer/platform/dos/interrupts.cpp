@@ -24,17 +24,7 @@ void biosInt(uint8_t vector, Registers& regs) {
         regs.ds = regs.es = dataSegment();
         regs.dx = regs.di = near;
     }
-    ServiceRegisters block{regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di, regs.ds, regs.es, 0};
-    callService(vector, &block);
-    regs.ax = block.ax;
-    regs.bx = block.bx;
-    regs.cx = block.cx;
-    regs.dx = block.dx;
-    regs.si = block.si;
-    regs.di = block.di;
-    regs.ds = block.ds;
-    regs.es = block.es;
-    regs.flags = block.flags;
+    callService(vector, &regs);
 }
 
 void disableInterrupts() { asm volatile("cli" ::: "memory"); }

@@ -29,14 +29,15 @@ _start:
         movw    %bx, %es
         xorw    %si, %si
         xorw    %di, %di
-        movw    $__stub_end, %cx
-        rep movsb (%si), %es:(%di)      # the image's own part, near addresses kept
+        movw    $__stub_dwords, %cx
+        rep movsl (%si), %es:(%di)      # the image's own part, near addresses kept
         cli
         movw    %bx, %ss
         movl    $__stack_top, %esp
         sti
         movw    %bx, %ds
         calll   unpackState
+        calll   buildRunHandlers        # the run decoder's table (expand_runs.S)
         calll   _Z9runViewerv           # ends the program through DOS
 noRoom:
         movw    %cs, %ax

@@ -11,9 +11,12 @@ extern "C" void unpackState() {
     uint8_t* out = reinterpret_cast<uint8_t*>(&viewerState);
     uint8_t* const end = out + sizeof viewerState;
     while (out < end) {
-        for (uint8_t literal = *pack++; literal; --literal) *out++ = *pack++;
-        uint16_t zeros = uint16_t(pack[0] | pack[1] << 8);
+        // REP MOVSB of the literal bytes, REP STOSB of the zeros: DS and ES
+        // are both the data segment here.
+        uint16_t count = *pack++;
+        asm volatile("rep movsb (%%si), %%es:(%%di)" : "+S"(pack), "+D"(out), "+c"(count) : : "memory");
+        count = uint16_t(pack[0] | pack[1] << 8);
         pack += 2;
-        while (zeros--) *out++ = 0;
+        asm volatile("rep stosb %%al, %%es:(%%di)" : "+D"(out), "+c"(count) : "a"(uint8_t(0)) : "memory");
     }
 }

@@ -95,6 +95,33 @@ void fillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count
     Machine::active().storeString(segment, offset, value, uint32_t(count) * 2);
 }
 
+void expandRuns(RunSpan& span) {
+    // Over spans: a stretch of literal bytes is one move, a run one store.
+    Machine& m = Machine::active();
+    if (span.sourceBytes == 0) return;
+    const uint16_t halfSource = uint16_t((span.sourceBytes - 1) / 2);
+    const bool rowEnd = span.rowEnd != 0 && span.room <= halfSource;
+    uint16_t room = std::min(span.room, halfSource);
+    while (room != 0) {
+        const uint8_t code = m.peekb(span.srcSegment, span.srcOffset);
+        uint16_t count = 1;
+        if (code < 0xC0) {
+            while (count < room && m.peekb(span.srcSegment, uint16_t(span.srcOffset + count)) < 0xC0) ++count;
+            m.moveString(span.dstSegment, span.dstOffset, span.srcSegment, span.srcOffset, count);
+            span.srcOffset = uint16_t(span.srcOffset + count);
+        } else {
+            count = code & 0x3F;
+            if (count == 0 || (count > room && !rowEnd)) return;
+            count = std::min(count, room);
+            const uint8_t value = m.peekb(span.srcSegment, uint16_t(span.srcOffset + 1));
+            m.storeString(span.dstSegment, span.dstOffset, uint16_t(value * 0x101), count);
+            span.srcOffset = uint16_t(span.srcOffset + 2);
+        }
+        span.dstOffset = uint16_t(span.dstOffset + count);
+        room = uint16_t(room - count);
+    }
+}
+
 void biosInt(uint8_t vector, Registers& regs) { Machine::active().biosInt(vector, regs); }
 
 void disableInterrupts() { Machine::active().disableInterrupts(); }
