@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    return (d / "X.EXE").string();
                                },
                                {"@short.ppm"},
-                               "not a picture that can be read (mkpicshow: insufficient image data"}),
+                               "short.ppm: not a picture that can be read (insufficient image data)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A symbolic link to a regular file is written at its target, as cp does,

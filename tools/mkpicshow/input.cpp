@@ -76,6 +76,19 @@ std::optional<std::string> beyondImageLimits(uint64_t width, uint64_t height) {
 
 namespace {
 
+// The image library's reason as a person reads it: without the client name
+// it puts in front ("mkpicshow: "), the place in its own sources behind
+// (" @ error/pnm.c/ReadPNMImage/454"), and the empty name of the blob it read
+// (" in file `'").
+std::string libraryReason(std::string text) {
+    if (const auto colon = text.find(": "); colon != std::string::npos && text.find(' ') > colon)
+        text.erase(0, colon + 2);
+    if (const auto at = text.find(" @ "); at != std::string::npos) text.erase(at);
+    for (const std::string_view blobName : {" in file `'", " `'"})
+        if (text.ends_with(blobName)) text.erase(text.size() - blobName.size());
+    return text;
+}
+
 // Any format ImageMagick reads: the header first, so that the size is
 // checked before the pixels take memory.
 std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path,
@@ -107,10 +120,12 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
         image.quiet(true);
         if (image.columns() == 0 || image.rows() == 0) {
             if (warning.find("limit") != std::string::npos)
-                return error = path + ": more than the image library's resource limits allow (" + warning + ")",
+                return error = path + ": more than the image library's resource limits allow (" +
+                               libraryReason(warning) + ")",
                        std::nullopt;
-            return error = path + (warning.empty() ? " holds no pixels"
-                                                   : ": not a picture that can be read (" + warning + ")"),
+            return error =
+                       path + (warning.empty() ? " holds no pixels"
+                                               : ": not a picture that can be read (" + libraryReason(warning) + ")"),
                    std::nullopt;
         }
         if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
@@ -121,7 +136,7 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
     } catch (const Magick::ErrorResourceLimit& e) {
         return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
     } catch (const Magick::Exception& e) {
-        return error = path + ": not a picture that can be read (" + e.what() + ")", std::nullopt;
+        return error = path + ": not a picture that can be read (" + libraryReason(e.what()) + ")", std::nullopt;
     }
 }
 
