@@ -110,19 +110,17 @@ Result run(const Run& run) {
     return result;
 }
 
-std::vector<std::string> exitCodeLadder(const std::string& label, const std::string& file) {
-    std::vector<std::string> lines;
+void appendExitCodeLadder(std::vector<std::string>& batch, const std::string& label, const std::string& file) {
     for (int code = 255; code >= 1; --code)
-        lines.push_back("if errorlevel " + std::to_string(code) + " goto " + label + "_" + std::to_string(code));
-    lines.push_back("echo code 0 >" + file);
-    lines.push_back("goto " + label + "_end");
+        batch.push_back("if errorlevel " + std::to_string(code) + " goto " + label + "_" + std::to_string(code));
+    batch.push_back("echo code 0 >" + file);
+    batch.push_back("goto " + label + "_end");
     for (int code = 255; code >= 1; --code) {
-        lines.push_back(":" + label + "_" + std::to_string(code));
-        lines.push_back("echo code " + std::to_string(code) + " >" + file);
-        lines.push_back("goto " + label + "_end");
+        batch.push_back(":" + label + "_" + std::to_string(code));
+        batch.push_back("echo code " + std::to_string(code) + " >" + file);
+        batch.push_back("goto " + label + "_end");
     }
-    lines.push_back(":" + label + "_end");
-    return lines;
+    batch.push_back(":" + label + "_end");
 }
 
 int exitCodeIn(const std::string& text) {

@@ -45,11 +45,12 @@ struct Result {
 // and stays until remove() is called.
 Result run(const Run& run);
 
-// Batch lines that write the exit code of the program run just before them
-// to `file` as "code N" (DOS passes it only to "if errorlevel").
-std::vector<std::string> exitCodeLadder(const std::string& label, const std::string& file);
+// Appends to `batch` the lines that write the exit code of the program run
+// just before them to `file` as "code N" (DOS passes it only to "if
+// errorlevel"); `label` names their jump targets, one label a ladder.
+void appendExitCodeLadder(std::vector<std::string>& batch, const std::string& label, const std::string& file);
 
-// The N of "code N" in a file written by exitCodeLadder, or -1.
+// The N of "code N" in a file written by appendExitCodeLadder, or -1.
 int exitCodeIn(const std::string& text);
 
 }  // namespace dosbox

@@ -42,8 +42,7 @@ TEST(DosboxDisk, InstallsFromTheFloppyAndShowBatTakesEachBranch) {
     run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
                  {"KEYS.TXT", std::vector<uint8_t>(keys.begin(), keys.end())}};
     run.batch = {"a:", "INSTALL < C:\\KEYS.TXT > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("cd > C:\\CWD.TXT");
     run.batch.push_back("a:");
     // SHOW.BAT's own echo lines go to a file through a second shell.

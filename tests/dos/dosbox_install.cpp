@@ -32,8 +32,7 @@ dosbox::Result install(const std::string& keys) {
     run.cycles = 50000;
     run.files = demoDisk(keys);
     run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("cd > C:\\CWD.TXT");
     return dosbox::run(run);
 }
@@ -110,8 +109,7 @@ TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
     run.files = demoDisk("nyyyyyc\\\\\ry");
     run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
     run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("C:\\TESTAID DUMP C:\\SCREEN.BIN");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;
@@ -131,8 +129,7 @@ TEST_F(DosboxInstall, StartedWithoutTheMarkerFileExplainsAndEndsWithZero) {
     run.machine = "vgaonly";
     run.files = demoDisk("");
     run.batch = {"C:\\DISK\\INSTALL > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;
     EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 0);
@@ -160,11 +157,9 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
     run.files = {{"EVIL.EXE", module(storedZip("../EVIL.TXT", "escaped", 0))},
                  {"BADCRC.EXE", module(storedZip("BAD.TXT", "damaged", 12345))}};
     run.batch = {"mkdir C:\\DEST", "EVIL C:\\DEST\\ > C:\\EVIL.OUT"};
-    auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("BADCRC C:\\DEST\\ > C:\\BAD.OUT");
-    ladder = dosbox::exitCodeLadder("F", "C:\\F.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "F", "C:\\F.TXT");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;
     EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
@@ -243,8 +238,7 @@ TEST_F(DosboxInstall, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
         run.files.push_back({"M" + n + "/SAMPLES.EXE", cases[i].module});
         run.batch.push_back("cls");
         run.batch.push_back("C:\\M" + n + "\\SAMPLES" + cases[i].arguments + " > C:\\OUT" + n + ".TXT");
-        const auto ladder = dosbox::exitCodeLadder("E" + n, "C:\\E" + n + ".TXT");
-        run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+        dosbox::appendExitCodeLadder(run.batch, "E" + n, "C:\\E" + n + ".TXT");
         run.batch.push_back("TESTAID DUMP C:\\S" + n + ".BIN");
     }
     const auto result = dosbox::run(run);
@@ -273,8 +267,7 @@ TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation)
     run.files = demoDisk("nyyyyyc\ry");
     run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
     run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;
@@ -298,8 +291,7 @@ TEST_F(DosboxInstall, AProgramFileCutShortStopsAtOnce) {
     run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
                  {"INSTALL.EXE", cut(whole, whole.size() / 2)}};
     run.batch = {"cls", "INSTALL > C:\\OUT.TXT"};
-    const auto ladder = dosbox::exitCodeLadder("E", "C:\\E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     run.batch.push_back("TESTAID DUMP C:\\S.BIN");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;

@@ -72,8 +72,7 @@ TEST_P(DosboxScreens, EqualTheHostScreens) {
         files.push_back(testpictures::file(machine.pictures[i], stub));
         run.files.push_back({"P" + n + ".EXE", files.back()});
         run.batch.push_back("P" + n + ".EXE" + tail);
-        auto ladder = dosbox::exitCodeLadder("E" + n, "E" + n + ".TXT");
-        run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+        dosbox::appendExitCodeLadder(run.batch, "E" + n, "E" + n + ".TXT");
         run.batch.push_back("TESTAID DUMP D" + n + ".BIN");
     }
     const auto result = dosbox::run(run);

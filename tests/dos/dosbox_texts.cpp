@@ -80,8 +80,7 @@ TEST(DosboxTexts, ExitCodesTextsAndKeysEqualTheHost) {
         if (!c.keys.empty()) run.batch.push_back(stuffCommand(c.keys));
         run.batch.push_back("TESTAID VECTOR > V" + n + ".TXT");
         run.batch.push_back(std::string("PICSHOW.EXE") + c.tail + " > T" + n + ".TXT");
-        auto ladder = dosbox::exitCodeLadder("E" + n, "E" + n + ".TXT");
-        run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+        dosbox::appendExitCodeLadder(run.batch, "E" + n, "E" + n + ".TXT");
         run.batch.push_back("TESTAID DUMP M" + n + ".BIN");
         run.batch.push_back("TESTAID KEYS > K" + n + ".TXT");
         run.batch.push_back("TESTAID VECTOR > W" + n + ".TXT");
@@ -141,8 +140,7 @@ TEST(DosboxMemory, APictureThatFillsTheMemoryIsRefused) {
     run.machine = "vgaonly";
     run.files = {{"TESTAID.EXE", testaid}, {"PICSHOW.EXE", exe}};
     run.batch = {"PICSHOW.EXE /W00 > T.TXT"};
-    auto ladder = dosbox::exitCodeLadder("E", "E.TXT");
-    run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+    dosbox::appendExitCodeLadder(run.batch, "E", "E.TXT");
     run.batch.push_back("TESTAID DUMP M.BIN");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << "DOSBox did not finish in time; its drive is " << result.drive;

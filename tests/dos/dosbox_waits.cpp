@@ -23,8 +23,7 @@ TEST(DosboxWaits, VgaSwitchesOnAHerculesCardEnd) {
     for (std::size_t i = 0; i < std::size(vgaSwitches); ++i) {
         const std::string n = std::to_string(i);
         run.batch.push_back(std::string("PICSHOW.EXE") + vgaSwitches[i] + " > T" + n + ".TXT");
-        auto ladder = dosbox::exitCodeLadder("E" + n, "E" + n + ".TXT");
-        run.batch.insert(run.batch.end(), ladder.begin(), ladder.end());
+        dosbox::appendExitCodeLadder(run.batch, "E" + n, "E" + n + ".TXT");
     }
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << "DOSBox did not finish in time; its drive is " << result.drive;
