@@ -173,18 +173,11 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
 
 namespace {
 
-// The text screen of a TESTAID dump in mode 03h, one string a row.
+// The text screen of the TESTAID dump in `file`, as textScreen reads it.
 std::string screenText(const dosbox::Result& result, const std::string& file) {
     const auto parsed = dump::parse(result.read(file));
     if (!parsed || parsed->memory.size() < 80 * 25 * 2) return "(no text screen in " + file + ")";
-    std::string text;
-    for (int row = 0; row < 25; ++row) {
-        std::string line;
-        for (int column = 0; column < 80; ++column) line += char(parsed->memory[std::size_t(row * 80 + column) * 2]);
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
-    }
-    return text;
+    return textScreen(*parsed);
 }
 
 uint32_t littleEndian(const std::vector<uint8_t>& bytes, std::size_t at, int count) {
