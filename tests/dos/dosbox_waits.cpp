@@ -1,7 +1,7 @@
 // PICSHOW's waits for the display hardware give up: on a Hercules card,
 // where nothing answers at the VGA's ports and the colour status port floats
 // at FFh, every VGA and super VGA switch still ends, with the exit code the
-// host emulation gives.
+// host emulation gives and the same text (none) as it prints.
 #include "dosbox.h"
 #include "host_run.h"
 #include "test_pictures.h"
@@ -30,7 +30,9 @@ TEST(DosboxWaits, VgaSwitchesOnAHerculesCardEnd) {
     for (std::size_t i = 0; i < std::size(vgaSwitches); ++i) {
         SCOPED_TRACE(std::string("PICSHOW.EXE") + vgaSwitches[i] + " in " + result.drive.string());
         const auto host = hostrun::run("hercules", exe, vgaSwitches[i], {});
-        EXPECT_EQ(dosbox::exitCodeIn(result.text("E" + std::to_string(i) + ".TXT")), host.exitCode);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(dosbox::exitCodeIn(result.text("E" + n + ".TXT")), host.exitCode);
+        EXPECT_EQ(result.text("T" + n + ".TXT"), host.printed);
     }
     if (!HasFailure()) result.remove();
 }
