@@ -93,7 +93,6 @@ TEST_P(DosboxScreens, EqualTheHostScreens) {
     if (!HasFailure()) result.remove();
 }
 
-#ifdef QIRA_PICSHOW_EXE
 // The delivered PICSHOW.EXE on a VGA, with and without fades (which end on
 // a black DAC), and on a Tseng Labs card in its 640 by 480 mode.
 TEST(DosboxDelivered, ShowsTheHostScreens) {
@@ -106,7 +105,6 @@ TEST(DosboxDelivered, ShowsTheHostScreens) {
     for (const ScreenCase& c : cases)
         EXPECT_EQ(dosboxShowsHostScreen(c, "PICSHOW.EXE", exe), "") << c.dosboxMachine << ": PICSHOW.EXE" << c.tail;
 }
-#endif
 
 // Codings that the encoder never writes (testpictures::oddCodings): on the
 // VGA a picture wider than the screen, whole and cut just behind a run's
