@@ -1,6 +1,7 @@
 // Runs DOS programs in DOSBox, headless, for the tests: a fresh directory as
-// drive C, a floppy image as drive A if wanted, a batch file, a configuration for one machine type and a fixed
-// cycle count, and a time limit on the whole run.
+// drive C, a floppy image as drive A if wanted, a batch file, a configuration
+// for one machine type and a fixed cycle count, and a time limit on the whole
+// run.
 #pragma once
 
 #include <chrono>
