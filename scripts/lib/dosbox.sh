@@ -17,17 +17,15 @@ usage_error() {
   exit 2
 }
 
-# built FILE: the first build folder's copy of FILE (a path below share/qira
-# or below the build folder itself), or nothing.
+# built FILE: the first build folder's copy of FILE (a path below
+# share/qira), or nothing.
 built() {
   local b
   for b in build build-ci; do
-    for f in "$repo/$b/share/qira/$1" "$repo/$b/$1"; do
-      if [ -e "$f" ]; then
-        echo "$f"
-        return 0
-      fi
-    done
+    if [ -e "$repo/$b/share/qira/$1" ]; then
+      echo "$repo/$b/share/qira/$1"
+      return 0
+    fi
   done
   return 0
 }
