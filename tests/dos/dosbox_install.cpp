@@ -99,6 +99,27 @@ std::string textScreen(const dump::Dump& screen) {
     return text;
 }
 
+// The text screen of the TESTAID dump in `file`, as textScreen reads it.
+std::string screenText(const dosbox::Result& result, const std::string& file) {
+    const auto parsed = dump::parse(result.read(file));
+    if (!parsed || parsed->memory.size() < 80 * 25 * 2) return "(no text screen in " + file + ")";
+    return textScreen(*parsed);
+}
+
+// Runs `run`, whose batch ends with the program that is to fail, and checks
+// that it ends with code 1 and leaves `message` on the screen, where DOS
+// writes the standard error. The result is for the test's own checks.
+dosbox::Result failsShowing(dosbox::Run run, const std::string& message) {
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
+    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
+    const auto result = dosbox::run(run);
+    EXPECT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const std::string screen = screenText(result, "S.BIN");
+    EXPECT_NE(screen.find(message), std::string::npos) << screen;
+    return result;
+}
+
 // Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
 // directory "\QIRAPLAY\". The message goes to the standard error, that is
 // to the screen, where a dump reads it back.
@@ -109,17 +130,8 @@ TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
     run.files = demoDisk("nyyyyyc\\\\\ry");
     run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
     run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
-    run.batch.push_back("C:\\TESTAID DUMP C:\\SCREEN.BIN");
-    const auto result = dosbox::run(run);
-    ASSERT_TRUE(result.finished) << result.drive;
-    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
     EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
-    const auto screen = dump::parse(result.read("SCREEN.BIN"));
-    ASSERT_TRUE(screen);
-    EXPECT_NE(textScreen(*screen).find("Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n"),
-              std::string::npos)
-        << textScreen(*screen);
     EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
     if (!HasFailure()) result.remove();
 }
@@ -172,13 +184,6 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
 }  // namespace
 
 namespace {
-
-// The text screen of the TESTAID dump in `file`, as textScreen reads it.
-std::string screenText(const dosbox::Result& result, const std::string& file) {
-    const auto parsed = dump::parse(result.read(file));
-    if (!parsed || parsed->memory.size() < 80 * 25 * 2) return "(no text screen in " + file + ")";
-    return textScreen(*parsed);
-}
 
 uint32_t littleEndian(const std::vector<uint8_t>& bytes, std::size_t at, int count) {
     uint32_t value = 0;
@@ -260,13 +265,7 @@ TEST_F(DosboxInstall, ACommandInterpreterThatReportsAFailureEndsTheInstallation)
     run.files = demoDisk("nyyyyyc\ry");
     run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
     run.batch = {"set COMSPEC=C:\\TESTAID.EXE", "cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
-    run.batch.push_back("C:\\TESTAID DUMP C:\\S.BIN");
-    const auto result = dosbox::run(run);
-    ASSERT_TRUE(result.finished) << result.drive;
-    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
-    const std::string screen = screenText(result, "S.BIN");
-    EXPECT_NE(screen.find("Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'."), std::string::npos) << screen;
+    const auto result = failsShowing(run, "Error executing 'QIRAMUSC.EXE C:\\QIRAPLAY\\'.");
     EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
     if (!HasFailure()) result.remove();
 }
@@ -284,13 +283,7 @@ TEST_F(DosboxInstall, AProgramFileCutShortStopsAtOnce) {
     run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
                  {"INSTALL.EXE", cut(whole, whole.size() / 2)}};
     run.batch = {"cls", "INSTALL > C:\\OUT.TXT"};
-    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
-    run.batch.push_back("TESTAID DUMP C:\\S.BIN");
-    const auto result = dosbox::run(run);
-    ASSERT_TRUE(result.finished) << result.drive;
-    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
-    const std::string screen = screenText(result, "S.BIN");
-    EXPECT_NE(screen.find("INSTALL.EXE: program file cut short"), std::string::npos) << screen;
+    const auto result = failsShowing(run, "INSTALL.EXE: program file cut short");
     EXPECT_EQ(result.text("OUT.TXT"), "") << "nothing of the installer ran";
     if (!HasFailure()) result.remove();
 }
