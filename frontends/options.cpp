@@ -7,6 +7,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace picshow {
 namespace {
@@ -67,14 +68,20 @@ constexpr Name<TerminalColours> colourNames[] = {
 };
 // clang-format on
 
-template <typename Value, std::size_t count>
-std::string listNames(const Name<Value> (&names)[count]) {
+// The names of a list, or of a table's entries, separated by commas.
+template <typename Range, typename NameOf = std::identity>
+std::string joinNames(const Range& names, NameOf nameOf = {}) {
     std::string text;
     for (const auto& entry : names) {
         if (!text.empty()) text += ", ";
-        text += entry.name;
+        text += std::string_view(std::invoke(nameOf, entry));
     }
     return text;
+}
+
+template <typename Value, std::size_t count>
+std::string listNames(const Name<Value> (&names)[count]) {
+    return joinNames(names, &Name<Value>::name);
 }
 
 template <typename Value, std::size_t count>
@@ -87,15 +94,6 @@ bool lookUp(const Name<Value> (&names)[count], std::string_view option, std::str
         }
     error = "unknown " + std::string(option) + " '" + std::string(value) + "' (" + listNames(names) + ")";
     return false;
-}
-
-std::string joinNames(std::span<const std::string_view> names) {
-    std::string text;
-    for (std::string_view name : names) {
-        if (!text.empty()) text += ", ";
-        text += name;
-    }
-    return text;
 }
 
 bool parseDisplay(std::string_view value, Options& options, std::string& error) {

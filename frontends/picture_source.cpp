@@ -1,5 +1,6 @@
 #include "picture_source.h"
 
+#include <host/file_handle.h>
 #include <machine.h>
 
 #include <cerrno>
@@ -22,28 +23,13 @@ const std::size_t loadRoom = emu::Bus::ramBytes - emu::Bus::linear(emu::Machine:
 
 uint16_t word(std::span<const uint8_t> bytes, std::size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
-// An open file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 // Up to `limit` + 1 bytes of the file: one more than a picture may have,
 // so that a longer file (or an endless one, such as a device) is known to
 // be too long without reading it all.
 std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_t limit, std::string& error) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const host::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (file.get() < 0 || fstat(file.get(), &status) != 0) {
+    if (file.fd < 0 || fstat(file.fd, &status) != 0) {
         error = path + ": " + std::strerror(errno);
         return std::nullopt;
     }
@@ -59,7 +45,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_
             if (bytes.size() == wanted) break;
             bytes.resize(std::min(wanted, bytes.size() * 2 + 4096));  // a regular file that grew
         }
-        const ssize_t n = read(file.get(), bytes.data() + got, bytes.size() - got);
+        const ssize_t n = read(file.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = path + ": " + std::strerror(errno);
@@ -111,14 +97,13 @@ std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std
 }
 
 std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std::string& error) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const host::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const auto size = std::size_t(status.st_size);
     if (size < trailerBytes) return std::nullopt;
     uint8_t trailer[trailerBytes];
-    if (pread(file.get(), trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes))
-        return std::nullopt;
+    if (pread(file.fd, trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes)) return std::nullopt;
     if (std::memcmp(trailer + 4, trailerMagic, 8) != 0) return std::nullopt;
     const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 | std::size_t(trailer[2]) << 16 |
                                std::size_t(trailer[3]) << 24;
@@ -131,7 +116,7 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(length);
-    if (pread(file.get(), bytes.data(), length, off_t(size - trailerBytes - length)) != off_t(length)) {
+    if (pread(file.fd, bytes.data(), length, off_t(size - trailerBytes - length)) != off_t(length)) {
         error = path + ": cannot read the carried picture";
         return std::nullopt;
     }

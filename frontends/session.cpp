@@ -2,6 +2,8 @@
 
 #include "png_output.h"
 
+#include <host/cli.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -51,13 +53,13 @@ DisplayKind resolveDisplay(DisplayKind requested) {
     return DisplayKind::none;
 }
 
-Session::Session(const Options& options, std::string title)
-    : options_(options), title_(std::move(title)), kind_(options.display) {}
+Session::Session(const Options& options, std::string program)
+    : options_(options), program_(std::move(program)), kind_(options.display) {}
 
 Session::~Session() = default;
 
 void Session::report(const std::string& error) {
-    std::fprintf(stderr, "picshow: %s\n", error.c_str());
+    host::fail(program_, error, 0);
     failed_ = true;
 }
 
@@ -110,7 +112,7 @@ bool Session::openDisplay() {
     displayTried_ = true;
     if (kind_ == DisplayKind::automatic) kind_ = resolveDisplay(kind_);
     std::string error;
-    if (kind_ == DisplayKind::window) display_ = openWindow(title_, error);
+    if (kind_ == DisplayKind::window) display_ = openWindow(program_, error);
     if (kind_ == DisplayKind::terminal) display_ = openTerminal(options_.format, options_.colours, error);
     if (!display_ && interactive()) {
         report(error);

@@ -28,7 +28,9 @@ public:
 
     // The display that a run with these options uses once the viewer sets a
     // graphics mode (automatic resolved: window, terminal or none).
-    Session(const Options& options, std::string title);
+    // `program`: the program's name, the window's title and the prefix of
+    // its messages.
+    Session(const Options& options, std::string program);
     ~Session() override;
 
     // Puts the --keys keystrokes into the keyboard buffer (what does not fit
@@ -60,7 +62,7 @@ private:
     void checkInterrupt(emu::Machine& machine);
 
     Options options_;
-    std::string title_;
+    std::string program_;
     DisplayKind kind_;
     std::unique_ptr<Display> display_;
     bool displayTried_ = false;

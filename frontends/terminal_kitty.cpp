@@ -47,13 +47,13 @@ std::string kittyImage(const emu::Frame& frame, int columns, int rows) {
     // placement, replaced by the next; q=2 no replies; C=1 the cursor stays.
     std::string out = "\x1b_Ga=T,f=24,o=z,s=" + std::to_string(frame.width) + ",v=" + std::to_string(frame.height) +
                       ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",i=1,p=1,q=2,C=1";
-    for (std::size_t at = 0; at < payload.size() || at == 0; at += chunkSize) {
-        const bool more = at + chunkSize < payload.size();
-        if (at > 0) out += "\x1b_G";
-        out += more ? (at == 0 ? ",m=1;" : "m=1;") : (at == 0 ? ",m=0;" : "m=0;");
+    // A zlib stream is never empty: there is always a first chunk, which
+    // carries the keys above; the others start a command of their own.
+    for (std::size_t at = 0; at < payload.size(); at += chunkSize) {
+        out += at == 0 ? "," : "\x1b_G";
+        out += at + chunkSize < payload.size() ? "m=1;" : "m=0;";
         out.append(payload, at, chunkSize);
         out += "\x1b\\";
-        if (payload.empty()) break;
     }
     return out;
 }

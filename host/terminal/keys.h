@@ -22,9 +22,10 @@ namespace host::terminal {
 // Esc key and not the start of a key's sequence.
 constexpr std::chrono::milliseconds escapePause{60};
 
-// PC make codes of the keys that terminals send sequences for.
+// PC make codes of the keys that terminals send sequences for, and of the
+// ones that programs name.
 namespace make {
-constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, keypadStar = 0x37;
+constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, keypadStar = 0x37, space = 0x39;
 constexpr uint8_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f6 = 0x40, f7 = 0x41, f8 = 0x42;
 constexpr uint8_t f9 = 0x43, f10 = 0x44, f11 = 0x57, f12 = 0x58;
 constexpr uint8_t home = 0x47, up = 0x48, pgUp = 0x49, keypadMinus = 0x4A, left = 0x4B, keypadCentre = 0x4C;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "commands.h"
-#include "file_handle.h"
+#include "host/file_handle.h"
 
 namespace qiracmd {
 
@@ -88,11 +88,11 @@ int copyCommand(const DriveMap& drives, const std::vector<std::string>& argument
         targetInfo.st_ino == sourceInfo.st_ino)
         return fail("File cannot be copied onto itself");
 
-    FileHandle input(::open(source->host.c_str(), O_RDONLY | O_CLOEXEC));
+    host::FileHandle input(::open(source->host.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.fd < 0) return fail("File not found - " + sourceName);
     TemporaryFile temporary;
     temporary.path = (target.parent_path() / ".qiracmd-copy-XXXXXX").string();
-    FileHandle output(::mkostemp(temporary.path.data(), O_CLOEXEC));
+    host::FileHandle output(::mkostemp(temporary.path.data(), O_CLOEXEC));
     if (output.fd < 0) {
         temporary.path.clear();
         return fail(writeFailure(errno));

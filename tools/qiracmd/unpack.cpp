@@ -7,7 +7,7 @@
 // the size it declares, and the declared sizes must fit in the free space.
 #include "unpack.h"
 
-#include "file_handle.h"
+#include "host/file_handle.h"
 #include "free_space.h"
 
 #include <cerrno>
@@ -163,7 +163,7 @@ std::string writeFault(int error, const Entry& entry) {
 
 // Writes the entry's data to the new file `path`, no more than it declares.
 std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::path& path) {
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    host::FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.fd < 0) return writeFault(errno, entry);
     std::optional<std::string> fault;
     std::vector<char> block(readBlock);

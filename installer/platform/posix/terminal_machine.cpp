@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "command_runner.h"
+#include "host/terminal/output.h"
 #include "key_decoder.h"
 #include "vt_sequences.h"
 
@@ -27,15 +28,6 @@ namespace dos::posix {
 namespace {
 
 constexpr int16_t redirectedRows = 25;
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(std::size_t(n));
-    }
-}
 
 // One byte of standard input within `timeoutMs` (-1: for ever).
 int readInputByte(int timeoutMs) {
@@ -103,7 +95,7 @@ int TerminalMachine::nextKey() {
 
 void TerminalMachine::emit(Stream stream, std::string_view raw, std::string_view screen) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    writeAll(fd, Terminal::isTerminal(fd) ? screen : raw);
+    host::terminal::writeAll(fd, Terminal::isTerminal(fd) ? screen : raw);
 }
 
 // Without a terminal on standard output, the model follows both streams as
@@ -114,7 +106,7 @@ bool TerminalMachine::reachesScreen(Stream stream) const {
 }
 
 void TerminalMachine::control(std::string_view sequence) {
-    if (screenIsTerminal_) writeAll(STDOUT_FILENO, sequence);
+    if (screenIsTerminal_) host::terminal::writeAll(STDOUT_FILENO, sequence);
 }
 
 int16_t TerminalMachine::runCommand(const CommandContext& context) {

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace qiracmd {
+namespace host {
 
 struct FileHandle {
     int fd = -1;
@@ -21,4 +21,4 @@ struct FileHandle {
     }
 };
 
-}  // namespace qiracmd
+}  // namespace host
