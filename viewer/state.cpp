@@ -35,9 +35,23 @@ ViewerState viewerState = {
     // 6845 R0-R11 for 720 by 348 graphics: 45 words a line, four scan lines
     // per character row, 87 rows.
     .herculesGraphicsCrtc = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00},
-    .switchTable = {'/', 'C', 'G', 'A', '/', 'E', 'G', 'A', '/', 'V', 'G', 'A', '/', 'H', 'E', 'R', '/', 'V',
-                    'E', 'R', '/', 'D', 'I', 'S', '/', 'P', 'A', 'R', '/', 'A', 'T', 'I', '/', 'T', 'N', 'G',
-                    '/', 'T', 'R', 'I', '/', 'O', 'A', 'K', '/', 'W', '/', 'K', 'E', 'Y', '/', 'F', 'A', 'D'},
+    // One switch name a line, in the order of SwitchName (switches.cpp).
+    // clang-format off
+    .switchTable = {'/', 'C', 'G', 'A',
+                    '/', 'E', 'G', 'A',
+                    '/', 'V', 'G', 'A',
+                    '/', 'H', 'E', 'R',
+                    '/', 'V', 'E', 'R',
+                    '/', 'D', 'I', 'S',
+                    '/', 'P', 'A', 'R',
+                    '/', 'A', 'T', 'I',
+                    '/', 'T', 'N', 'G',
+                    '/', 'T', 'R', 'I',
+                    '/', 'O', 'A', 'K',
+                    '/', 'W',
+                    '/', 'K', 'E', 'Y',
+                    '/', 'F', 'A', 'D'},
+    // clang-format on
     .fadePalette = {},
 };
 

@@ -106,9 +106,7 @@ RasterPosition decodePlane(RasterPosition source, uint16_t offset, bool crossing
 
 // The first `copyBytes` raw bytes of a plane row, as far as the data lasts.
 uint16_t rawBytesToCopy(RasterPosition source) {
-    const uint16_t count = limit(viewerState.copyBytes);
-    const uint16_t available = rasterBytesFrom(source);
-    return count < available ? count : available;
+    return smaller(limit(viewerState.copyBytes), rasterBytesFrom(source));
 }
 
 }  // namespace

@@ -331,55 +331,35 @@ void put(char* text, int16_t room, const char* format, ...) {
     va_end(args);
 }
 
+// Each fault in words, in the order of Fault: %s the entry it concerns.
+const char* const faultTexts[] = {
+    "unpacked",
+    "damaged archive: cut short",
+    "damaged archive: bad central directory",
+    "damaged archive: no entries",
+    "damaged archive: bad entry %s",
+    "damaged archive: CRC error in %s",
+    "%s is compressed or encrypted; modules store their files",
+    "unsafe entry: %s",
+    "path too long for %s",
+    "more than %ld entries",
+    "insufficient disk space for %s",
+    "cannot write %s",
+    "cannot create directory %s",
+};
+static_assert(sizeof faultTexts / sizeof *faultTexts == unsigned(Fault::directoryFailed) + 1, "a text for every fault");
+
 }  // namespace
 
 void describe(Fault fault, char* text, int16_t room) {
-    const char* name = entryName;
-    switch (fault) {
-        case Fault::none:
-            put(text, room, "unpacked");
-            break;
-        case Fault::cutShort:
-            put(text, room, "damaged archive: cut short");
-            break;
-        case Fault::badDirectory:
-            put(text, room, "damaged archive: bad central directory");
-            break;
-        case Fault::noEntries:
-            put(text, room, "damaged archive: no entries");
-            break;
-        case Fault::badEntry:
-            put(text, room, "damaged archive: bad entry %s", name);
-            break;
-        case Fault::crcError:
-            put(text, room, "damaged archive: CRC error in %s", name);
-            break;
-        case Fault::unsupported:
-            put(text, room, "%s is compressed or encrypted; modules store their files", name);
-            break;
-        case Fault::unsafeName:
-            put(text, room, "unsafe entry: %s", name);
-            break;
-        case Fault::nameTooLong:
-            put(text, room, "path too long for %s", name);
-            break;
-        case Fault::tooManyEntries:
-            put(text, room, "more than %ld entries", long(mostEntries));
-            break;
-        case Fault::noSpace:
-            if (*name)
-                put(text, room, "insufficient disk space for %s", name);
-            else
-                put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
-                    long(neededBytes), long(freeBytesSeen));
-            break;
-        case Fault::writeFailed:
-            put(text, room, "cannot write %s", name);
-            break;
-        case Fault::directoryFailed:
-            put(text, room, "cannot create directory %s", name);
-            break;
-    }
+    const char* const format = faultTexts[uint8_t(fault)];
+    if (fault == Fault::tooManyEntries)
+        put(text, room, format, long(mostEntries));
+    else if (fault == Fault::noSpace && !*entryName)
+        put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
+            long(neededBytes), long(freeBytesSeen));
+    else
+        put(text, room, format, entryName);
 }
 
 }  // namespace unpack

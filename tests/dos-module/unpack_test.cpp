@@ -75,6 +75,8 @@ TEST_F(Unpack, EveryCutOfAModuleWritesNothing) {
 TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
     std::string corrupted = zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}});
     corrupted[corrupted.find("beta")] = 'B';
+    std::vector<zipbuilder::Entry> entries;
+    for (int i = 0; i <= unpack::mostEntries; ++i) entries.push_back({"F" + std::to_string(i) + ".TXT", "f"});
     const struct {
         const char* name;
         std::string module;
@@ -93,6 +95,7 @@ TEST_F(Unpack, RefusesDamagedHostileAndTooLargeModules) {
          "unsafe entry: SUB\\\\B.TXT"},
         {"sizes that disagree", zipbuilder::build({{"A.TXT", "alpha", false, 4000}}), 1u << 20,
          "damaged archive: bad entry A.TXT"},
+        {"more entries than a module may hold", zipbuilder::build(entries), 1u << 20, "more than 512 entries"},
         {"larger than the free space", zipbuilder::build({{"A.TXT", std::string(600, 'a')}, {"B.TXT", "b"}}), 1000,
          "insufficient disk space: the module needs 1536 bytes, the drive has 1000 free"},
     };

@@ -12,36 +12,42 @@
         .code16
         .section .text.buildRunHandlers, "ax"
         .globl  buildRunHandlers
-buildRunHandlers:                       # at start-up, ES the data segment
+buildRunHandlers:                       # at start-up, DS = ES the data segment
         movw    $runHandlers, %di
-        movw    $literal, %ax           # 00h-BFh
-        movw    $0xC0, %cx
+        movw    $handlerRuns, %si
+        xorw    %cx, %cx
+1:      lodsb                           # CX: the run's codes
+        movb    %al, %cl
+        lodsw                           # AX: their handler
         rep stosw
-        movw    $stop, %ax              # C0h: left to the caller
-        stosw
-        movw    $single, %ax            # C1h
-        stosw
-        movw    $pair, %ax              # C2h
-        stosw
-        movw    $three, %ax             # C3h
-        stosw
-        movw    $four, %ax              # C4h
-        stosw
-        movw    $five, %ax              # C5h
-        stosw
-        movw    $six, %ax               # C6h
-        stosw
-        movw    $seven, %ax             # C7h
-        stosw
-        movw    $eight, %ax             # C8h
-        stosw
-        movw    $run, %ax               # C9h-CBh
-        movw    $3, %cx
-        rep stosw
-        movw    $longRun, %ax           # CCh-FFh
-        movw    $52, %cx
-        rep stosw
+        cmpw    $runHandlers + 2 * 256, %di
+        jb      1b
         retl
+
+# The handler table in runs of codes, one run a line: how many codes, then
+# their handler.
+        handlerCodes = 0
+        .macro  handlerRun count, handler
+        handlerCodes = handlerCodes + \count
+        .byte   \count
+        .word   \handler
+        .endm
+handlerRuns:
+        handlerRun 0xC0, literal        # 00h-BFh
+        handlerRun    1, stop           # C0h: left to the caller
+        handlerRun    1, single         # C1h
+        handlerRun    1, pair           # C2h
+        handlerRun    1, three          # C3h
+        handlerRun    1, four           # C4h
+        handlerRun    1, five           # C5h
+        handlerRun    1, six            # C6h
+        handlerRun    1, seven          # C7h
+        handlerRun    1, eight          # C8h
+        handlerRun    3, run            # C9h-CBh
+        handlerRun   52, longRun        # CCh-FFh
+        .if     handlerCodes - 256
+        .error  "the handler runs do not cover the 256 codes"
+        .endif
 
         .section .text.expandRuns, "ax"
         .globl  _ZN2pc10expandRunsERNS_7RunSpanE
