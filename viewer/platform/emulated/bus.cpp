@@ -13,7 +13,6 @@ void Bus::plug(std::unique_ptr<Card> card) {
     const uint8_t bit = uint8_t(1u << cards_.size());
     for (const PortRange& range : card->portRanges())
         for (uint32_t port = range.first; port <= range.last; ++port) portDecoders_[port] |= bit;
-    card->reset();
     if (cards_.empty()) dac_ = card->paletteDac();
     cards_.push_back(std::move(card));
 }
