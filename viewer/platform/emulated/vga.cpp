@@ -269,11 +269,6 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
 }
 
 bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
-    // The DAC's data port first: a palette load writes it 768 times.
-    if (port == VgaDac::dataPort && hasDac()) {
-        regs_.dac.write(port, value);
-        return true;
-    }
     if (port == crtcBase()) {
         regs_.crtcIndex = value;
         return true;
@@ -306,6 +301,13 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
         case 0x3C5:
             if (regs_.sequencerIndex < 5) regs_.sequencer[regs_.sequencerIndex] = value;
             return true;
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            if (!hasDac()) return false;
+            regs_.dac.write(port, value);
+            return true;
         case 0x3CE:
             regs_.graphicsIndex = value & 0x0F;
             return true;
@@ -313,11 +315,8 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
             if (regs_.graphicsIndex < 9) regs_.graphics[regs_.graphicsIndex] = value;
             return true;
         default:
-            break;
+            return false;
     }
-    if (!hasDac() || !VgaDac::decodes(port)) return false;
-    regs_.dac.write(port, value);
-    return true;
 }
 
 // The CRT controller and status at 3B4h/3BAh or 3D4h/3DAh, the other
