@@ -18,6 +18,7 @@ void Bus::plug(std::unique_ptr<Card> card) {
 }
 
 void Bus::reset() {
+    clock_ = Clock{};
     ram_.clear();
     std::fill(systemRom_.begin(), systemRom_.end(), uint8_t(0xFF));
     for (auto& card : cards_) card->reset();

@@ -40,7 +40,6 @@ Machine::~Machine() {
 }
 
 void Machine::reset() {
-    bus_.clock() = emu::Clock{};
     bus_.reset();
     hooks_ = nullptr;
     interruptFlag_ = true;
