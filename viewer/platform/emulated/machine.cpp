@@ -29,8 +29,7 @@ Machine::Machine(Hardware hardware) : videoBios_(std::move(hardware.videoBios)) 
         if (hooks_) hooks_->postCode(code, *this);
     });
     powerOn();
-    liveMachines().push_back(this);
-    active_ = this;
+    makeActive();
 }
 
 Machine::~Machine() {
