@@ -43,7 +43,7 @@ void VgaCard::reset() {
 // Display memory, as the CPU sees it through the window.
 
 bool VgaCard::readMemory(uint32_t address, uint8_t& value) {
-    if (address >= romBase && address < romBase + romBytes) {
+    if (inRom(address)) {
         value = rom_[address - romBase];
         return true;
     }
@@ -54,7 +54,7 @@ bool VgaCard::readMemory(uint32_t address, uint8_t& value) {
 }
 
 bool VgaCard::writeMemory(uint32_t address, uint8_t value) {
-    if (address >= romBase && address < romBase + romBytes) return true;  // ROM
+    if (inRom(address)) return true;  // ROM
     uint32_t offset = 0;
     if (!windowOffset(address, offset)) return false;
     cpuWrite(offset, value);
@@ -62,8 +62,7 @@ bool VgaCard::writeMemory(uint32_t address, uint8_t value) {
 }
 
 uint32_t VgaCard::writeSpan(uint32_t address, const MemorySpan& span) {
-    if (address >= romBase && address < romBase + romBytes)
-        return std::min(span.count, romBase + romBytes - address);  // ROM
+    if (inRom(address)) return std::min(span.count, romBase + romBytes - address);  // ROM
     uint32_t offset = 0;
     if (!windowOffset(address, offset)) return 0;
     const uint32_t count = std::min(span.count, windowBytes() - offset);
