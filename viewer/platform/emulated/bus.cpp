@@ -42,10 +42,6 @@ void Bus::writeAdapterOrRom(uint32_t address, uint8_t value) {
 void Bus::writeSpan(uint32_t address, const MemorySpan& span) {
     charge(span.count * memoryCost);
     uint32_t done = 0;
-    // Most stores fall in one card's window.
-    const uint32_t start = address & 0xFFFFF;
-    if (start >= ramBytes && start + span.count <= systemRomBase && !cards_.empty())
-        done = cards_.front()->writeSpan(start, span);
     while (done < span.count) {
         const uint32_t at = (address + done) & 0xFFFFF;
         const uint32_t left = span.count - done;
