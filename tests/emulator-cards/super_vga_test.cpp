@@ -119,6 +119,18 @@ TEST_P(SuperVga, EachBankMapsItsOwn64KilobytesUnderTheWindow) {
     }
 }
 
+// The packed-pixel window ends below the video ROM: the ROM still answers
+// at C0000h with its signature, and takes no writes.
+TEST_P(SuperVga, VideoRomStaysReadOnlyBesideThePackedWindow) {
+    EXPECT_EQ(m->peek(0xC0000), 0x55);
+    EXPECT_EQ(m->peek(0xC0001), 0xAA);
+    m->poke(0xC0000, 0x12);
+    m->poke(0xC0001, 0x34);
+    EXPECT_EQ(m->peek(0xC0000), 0x55);
+    EXPECT_EQ(m->peek(0xC0001), 0xAA);
+    EXPECT_EQ(card(*m).linearByte(0), 0x00) << "a ROM write reached display memory";
+}
+
 // A whole 640 by 480 picture written row by row through the window, the
 // bank changed wherever the bytes cross into the next 64 KB, shown through
 // a DAC load of the test's own.

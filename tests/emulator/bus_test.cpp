@@ -1,6 +1,13 @@
 // Address and port decoding: what answers where, and what floats.
 #include "machine_fixture.h"
 
+#include "bus.h"
+#include "cga.h"
+#include "vga.h"
+
+#include <memory>
+#include <string>
+
 namespace emu::testing {
 namespace {
 
@@ -95,6 +102,41 @@ TEST(Ports, CrtcMovesWithMiscOutputBit0) {
     pc::outb(0x3B4, 0x13);
     EXPECT_EQ(pc::inb(0x3B5), 0x28);
 }
+
+// The bus takes the first card's DAC ports straight to its DAC; a VGA
+// behind another card is reached through its own port decoding. Either way
+// an entry written at 3C8h/3C9h reads back at 3C7h/3C9h and shows.
+class DacOnTheBus : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DacOnTheBus, AnEntryWrittenReadsBackAndShows) {
+    Bus bus;
+    if (GetParam()) bus.plug(std::make_unique<CgaCard>());  // decodes no DAC port
+    auto vga = std::make_unique<VgaCard>();
+    const VgaCard& card = *vga;
+    bus.plug(std::move(vga));
+
+    bus.out(0x3C8, 0x05);  // DAC write index
+    bus.out(0x3C9, 0x3F);  // red, green, blue
+    bus.out(0x3C9, 0x20);
+    bus.out(0x3C9, 0x01);
+    EXPECT_EQ(bus.in(0x3C8), 0x06) << "the write index steps on after blue";
+    EXPECT_EQ(card.dacColour(5), 0xFF8204u);
+
+    bus.out(0x3C7, 0x05);  // DAC read index
+    EXPECT_EQ(bus.in(0x3C7), 0x03) << "DAC state: reading";
+    const uint8_t red = bus.in(0x3C9), green = bus.in(0x3C9), blue = bus.in(0x3C9);
+    EXPECT_EQ(red, 0x3F);
+    EXPECT_EQ(green, 0x20);
+    EXPECT_EQ(blue, 0x01);
+
+    bus.out(0x3C6, 0x0F);  // DAC pixel mask
+    EXPECT_EQ(bus.in(0x3C6), 0x0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Place, DacOnTheBus, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BehindAnotherCard" : "FirstCard");
+                         });
 
 TEST(PostCodes, RecordedAndHandedToTheHost) {
     struct Hooks : HostHooks {

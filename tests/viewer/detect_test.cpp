@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace viewertest;
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, FunctionalityTable, testing::ValuesIn(tableCases)
 // Memory that answers at B000h-B7FFFh, as some colour machines mirror there.
 class MirrorAtB000 : public emu::Card {
 public:
-    void reset() override { memory_.assign(0x8000, 0); }
+    void reset() override { std::fill(memory_.begin(), memory_.end(), uint8_t(0)); }
     bool readPort(uint16_t, uint8_t&, emu::Microseconds) override { return false; }
     bool writePort(uint16_t, uint8_t, emu::Microseconds) override { return false; }
     bool readMemory(uint32_t address, uint8_t& value) override {
@@ -100,7 +102,7 @@ public:
     emu::Frame screen() const override { return {}; }
 
 private:
-    std::vector<uint8_t> memory_;
+    std::vector<uint8_t> memory_ = std::vector<uint8_t>(0x8000);
 };
 
 TEST(Detection, ACgaWithMemoryAtB000AndAFloatingStatusPortIsStillACga) {

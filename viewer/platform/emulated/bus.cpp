@@ -13,12 +13,12 @@ void Bus::plug(std::unique_ptr<Card> card) {
     const uint8_t bit = uint8_t(1u << cards_.size());
     for (const PortRange& range : card->portRanges())
         for (uint32_t port = range.first; port <= range.last; ++port) portDecoders_[port] |= bit;
-    card->reset();
     if (cards_.empty()) dac_ = card->paletteDac();
     cards_.push_back(std::move(card));
 }
 
 void Bus::reset() {
+    clock_ = Clock{};
     ram_.clear();
     std::fill(systemRom_.begin(), systemRom_.end(), uint8_t(0xFF));
     for (auto& card : cards_) card->reset();
@@ -42,10 +42,6 @@ void Bus::writeAdapterOrRom(uint32_t address, uint8_t value) {
 void Bus::writeSpan(uint32_t address, const MemorySpan& span) {
     charge(span.count * memoryCost);
     uint32_t done = 0;
-    // Most stores fall in one card's window.
-    const uint32_t start = address & 0xFFFFF;
-    if (start >= ramBytes && start + span.count <= systemRomBase && !cards_.empty())
-        done = cards_.front()->writeSpan(start, span);
     while (done < span.count) {
         const uint32_t at = (address + done) & 0xFFFFF;
         const uint32_t left = span.count - done;

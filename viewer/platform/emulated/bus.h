@@ -28,10 +28,11 @@ public:
 
     Bus();
 
-    // The cards on the bus, in the order they are asked.
+    // The cards on the bus, in the order they are asked. A card comes in its
+    // power-on state, as it is built.
     void plug(std::unique_ptr<Card> card);
-    // Power-on: RAM cleared, the system ROM blank (FFh) until loaded again,
-    // every card reset.
+    // Power-on: the clock at 0 in deterministic time, RAM cleared, the
+    // system ROM blank (FFh) until loaded again, every card reset.
     void reset();
     std::span<const std::unique_ptr<Card>> cards() const { return cards_; }
 

@@ -87,7 +87,8 @@ constexpr PortRange everyPort{0x0000, 0xFFFF};
 class Card {
 public:
     virtual ~Card() = default;
-    // Power-on state of every register and of the memory.
+    // Power-on state of every register and of the memory, the state a card
+    // is built in.
     virtual void reset() = 0;
     // I/O ports: false when the card does not decode the port.
     virtual bool readPort(uint16_t port, uint8_t& value, Microseconds now) = 0;

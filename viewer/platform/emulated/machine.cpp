@@ -29,8 +29,7 @@ Machine::Machine(Hardware hardware) : videoBios_(std::move(hardware.videoBios)) 
         if (hooks_) hooks_->postCode(code, *this);
     });
     powerOn();
-    liveMachines().push_back(this);
-    active_ = this;
+    makeActive();
 }
 
 Machine::~Machine() {
@@ -40,7 +39,6 @@ Machine::~Machine() {
 }
 
 void Machine::reset() {
-    bus_.clock() = emu::Clock{};
     bus_.reset();
     hooks_ = nullptr;
     interruptFlag_ = true;

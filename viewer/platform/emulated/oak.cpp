@@ -5,7 +5,6 @@ namespace emu {
 void OakCard::reset() {
     SuperVgaCard::reset();
     ext_ = OakRegisters{};
-    ext_.ext[0x0D] = 0x80;  // misc: 512 KB fitted
 }
 
 bool OakCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {

@@ -12,8 +12,13 @@
 namespace emu {
 
 struct OakRegisters {
-    uint8_t index = 0;                // 3DEh: bits 0-4; bits 5-7 read the chip version
-    std::array<uint8_t, 0x20> ext{};  // 3DFh: 0Dh memory, 0Eh compatibility, 11h segment, 14h overflow ...
+    uint8_t index = 0;  // 3DEh: bits 0-4; bits 5-7 read the chip version
+    // 3DFh: 0Dh memory, 0Eh compatibility, 11h segment, 14h overflow ...
+    std::array<uint8_t, 0x20> ext = [] {
+        std::array<uint8_t, 0x20> powerOn{};
+        powerOn[0x0D] = 0x80;  // misc: 512 KB fitted
+        return powerOn;
+    }();
 };
 
 class OakCard : public SuperVgaCard {

@@ -9,8 +9,7 @@ SuperVgaCard::SuperVgaCard() : VgaCard(memoryBytes / 4) {}
 
 bool SuperVgaCard::readMemory(uint32_t address, uint8_t& value) {
     uint32_t offset = 0;
-    if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
-        return VgaCard::readMemory(address, value);
+    if (!packedPixels() || !windowOffset(address, offset)) return VgaCard::readMemory(address, value);
     const uint32_t at = readBankBase() + offset;
     const uint8_t* planes = cell((at & (memoryBytes - 1)) >> 2);
     for (int p = 0; p < 4; ++p) regs_.latches[p] = planes[p];
@@ -20,8 +19,7 @@ bool SuperVgaCard::readMemory(uint32_t address, uint8_t& value) {
 
 bool SuperVgaCard::writeMemory(uint32_t address, uint8_t value) {
     uint32_t offset = 0;
-    if (!packedPixels() || (address >= romBase && address < romBase + romBytes) || !windowOffset(address, offset))
-        return VgaCard::writeMemory(address, value);
+    if (!packedPixels() || !windowOffset(address, offset)) return VgaCard::writeMemory(address, value);
     const uint32_t at = writeBankBase() + offset;
     if (regs_.mapMask() & (1u << (at & 3))) linear(at) = value;
     return true;

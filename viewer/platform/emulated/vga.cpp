@@ -43,7 +43,7 @@ void VgaCard::reset() {
 // Display memory, as the CPU sees it through the window.
 
 bool VgaCard::readMemory(uint32_t address, uint8_t& value) {
-    if (address >= romBase && address < romBase + romBytes) {
+    if (inRom(address)) {
         value = rom_[address - romBase];
         return true;
     }
@@ -54,7 +54,7 @@ bool VgaCard::readMemory(uint32_t address, uint8_t& value) {
 }
 
 bool VgaCard::writeMemory(uint32_t address, uint8_t value) {
-    if (address >= romBase && address < romBase + romBytes) return true;  // ROM
+    if (inRom(address)) return true;  // ROM
     uint32_t offset = 0;
     if (!windowOffset(address, offset)) return false;
     cpuWrite(offset, value);
@@ -62,8 +62,7 @@ bool VgaCard::writeMemory(uint32_t address, uint8_t value) {
 }
 
 uint32_t VgaCard::writeSpan(uint32_t address, const MemorySpan& span) {
-    if (address >= romBase && address < romBase + romBytes)
-        return std::min(span.count, romBase + romBytes - address);  // ROM
+    if (inRom(address)) return std::min(span.count, romBase + romBytes - address);  // ROM
     uint32_t offset = 0;
     if (!windowOffset(address, offset)) return 0;
     const uint32_t count = std::min(span.count, windowBytes() - offset);
@@ -269,11 +268,6 @@ bool VgaCard::readPort(uint16_t port, uint8_t& value, Microseconds now) {
 }
 
 bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
-    // The DAC's data port first: a palette load writes it 768 times.
-    if (port == VgaDac::dataPort && hasDac()) {
-        regs_.dac.write(port, value);
-        return true;
-    }
     if (port == crtcBase()) {
         regs_.crtcIndex = value;
         return true;
@@ -306,6 +300,13 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
         case 0x3C5:
             if (regs_.sequencerIndex < 5) regs_.sequencer[regs_.sequencerIndex] = value;
             return true;
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            if (!hasDac()) return false;
+            regs_.dac.write(port, value);
+            return true;
         case 0x3CE:
             regs_.graphicsIndex = value & 0x0F;
             return true;
@@ -313,11 +314,8 @@ bool VgaCard::writePort(uint16_t port, uint8_t value, Microseconds) {
             if (regs_.graphicsIndex < 9) regs_.graphics[regs_.graphicsIndex] = value;
             return true;
         default:
-            break;
+            return false;
     }
-    if (!hasDac() || !VgaDac::decodes(port)) return false;
-    regs_.dac.write(port, value);
-    return true;
 }
 
 // The CRT controller and status at 3B4h/3BAh or 3D4h/3DAh, the other

@@ -146,6 +146,8 @@ protected:
     void cpuWrite(uint32_t offset, uint8_t value);
     void cpuWriteSpan(uint32_t offset, const MemorySpan& span);
     uint8_t cpuRead(uint32_t offset);
+    // The video ROM at C0000h, above every memory window.
+    static bool inRom(uint32_t address) { return address >= romBase && address < romBase + romBytes; }
     // Where an address of A0000h-BFFFFh falls in the window that the
     // graphics controller's memory map selects; false outside it.
     bool windowOffset(uint32_t address, uint32_t& offset) const {

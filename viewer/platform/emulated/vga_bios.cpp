@@ -1,5 +1,7 @@
 #include "vga_bios.h"
 
+#include "vga_dac.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,10 +13,6 @@ constexpr uint16_t attributePort = 0x3C0;
 constexpr uint16_t sequencerPort = 0x3C4;
 constexpr uint16_t graphicsPort = 0x3CE;
 constexpr uint16_t miscOutputPort = 0x3C2;
-constexpr uint16_t dacMaskPort = 0x3C6;
-constexpr uint16_t dacReadPort = 0x3C7;
-constexpr uint16_t dacWritePort = 0x3C8;
-constexpr uint16_t dacDataPort = 0x3C9;
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -148,8 +146,8 @@ void VgaBios::programRegisters(const VgaModeParameters& p, Bus& bus) const {
 }
 
 void VgaBios::loadDac(VgaModeParameters::Colours colours, Bus& bus) const {
-    bus.out(dacMaskPort, 0xFF);   // DAC pixel mask: all bits
-    bus.out(dacWritePort, 0x00);  // DAC write index: from entry 0
+    bus.out(VgaDac::maskPort, 0xFF);        // DAC pixel mask: all bits
+    bus.out(VgaDac::writeIndexPort, 0x00);  // DAC write index: from entry 0
     for (int i = 0; i < 256; ++i) {
         Rgb c{};
         switch (colours) {
@@ -166,7 +164,7 @@ void VgaBios::loadDac(VgaModeParameters::Colours colours, Bus& bus) const {
                 c = i < 64 ? monoColour(i) : Rgb{};
                 break;
         }
-        for (uint8_t component : c) bus.out(dacDataPort, component);  // DAC data: red, green, blue
+        for (uint8_t component : c) bus.out(VgaDac::dataPort, component);  // DAC data: red, green, blue
     }
 }
 
@@ -201,10 +199,10 @@ void VgaBios::setPaletteRegister(uint8_t index, uint8_t value, Bus& bus) const {
 }
 
 void VgaBios::setDacRegister(uint8_t index, uint8_t red, uint8_t green, uint8_t blue, Bus& bus) const {
-    bus.out(dacWritePort, index);  // DAC write index
-    bus.out(dacDataPort, red);     // DAC data: red, green, blue
-    bus.out(dacDataPort, green);
-    bus.out(dacDataPort, blue);
+    bus.out(VgaDac::writeIndexPort, index);  // DAC write index
+    bus.out(VgaDac::dataPort, red);          // DAC data: red, green, blue
+    bus.out(VgaDac::dataPort, green);
+    bus.out(VgaDac::dataPort, blue);
 }
 
 void VgaBios::interrupt(pc::Registers& regs, Bus& bus) {
@@ -247,8 +245,9 @@ void VgaBios::interrupt(pc::Registers& regs, Bus& bus) {
                     return;
                 case 0x15:
                     if (hasDac()) {
-                        bus.out(dacReadPort, bl);  // DAC read index
-                        uint8_t red = bus.in(dacDataPort), green = bus.in(dacDataPort), blue = bus.in(dacDataPort);
+                        bus.out(VgaDac::readIndexPort, bl);  // DAC read index
+                        uint8_t red = bus.in(VgaDac::dataPort), green = bus.in(VgaDac::dataPort),
+                                blue = bus.in(VgaDac::dataPort);
                         regs.dx = uint16_t((red << 8) | (regs.dx & 0xFF));
                         regs.cx = uint16_t((green << 8) | blue);
                     }
