@@ -59,12 +59,18 @@ unsigned distance(Rgb a, Rgb b) {
     return unsigned(dr * dr + dg * dg + db * db);
 }
 
+// The first palette entry whose colour, as `shown` makes it, is nearest `colour`.
+template <typename Shown>
+std::size_t nearestEntry(const std::vector<Rgb>& palette, Rgb colour, Shown shown) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < palette.size(); ++i)
+        if (distance(shown(palette[i]), colour) < distance(shown(palette[best]), colour)) best = i;
+    return best;
+}
+
 // The entry nearest `colour` set to it exactly and moved to index 0.
 void nearestToFront(IndexedImage& image, Rgb colour) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < image.palette.size(); ++i)
-        if (distance(image.palette[i], colour) < distance(image.palette[best], colour)) best = i;
-    image.palette[best] = colour;
+    image.palette[nearestEntry(image.palette, colour, [](Rgb c) { return c; })] = colour;
     moveTo(image, colour, 0);
 }
 
@@ -187,13 +193,8 @@ IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither
 }
 
 uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette) {
-    const Rgb wanted = nearestShown(background, palette);
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < image.palette.size(); ++i)
-        if (distance(shownColour(image.palette[i], palette), wanted) <
-            distance(shownColour(image.palette[best], palette), wanted))
-            best = i;
-    return uint8_t(best);
+    return uint8_t(nearestEntry(image.palette, nearestShown(background, palette),
+                                [palette](Rgb c) { return shownColour(c, palette); }));
 }
 
 }  // namespace mkpicshow
