@@ -78,7 +78,6 @@ int hexDigit(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The option as the user wrote it, for messages.
 }  // namespace
 
 std::optional<Rgb> parseColour(const std::string& text) {
