@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"optionsAfterArguments", {"IN", "OUT", "--bits", "4"}, 0, "", ""},
         LineCase{"abbreviated", {"--verb", "IN", "OUT"}, 0, "OUT.EXE: 40x30", ""},
         LineCase{"verboseShort", {"-v", "IN", "OUT"}, 0, "OUT.EXE: ", ""},
+        // The red and white picture keeps its colours on the VGA; one bit
+        // makes it black and white.
+        LineCase{"tellsColoursKept", {"-v", "--for=vga", "IN", "OUT"}, 0, ", colours kept;", ""},
+        LineCase{"tellsColoursReduced", {"-v", "--for=cga", "IN", "OUT"}, 0, ", colours reduced;", ""},
         LineCase{"backgroundName", {"--background=navy", "IN", "OUT"}, 0, "", ""},
         LineCase{"backgroundHex", {"--background", "#12AB9f", "IN", "OUT"}, 0, "", ""},
         LineCase{"placeTopLeft", {"-v", "--place=top-left", "--for=vga", "IN", "OUT"}, 0, " 40x30 at 0,0,", ""},

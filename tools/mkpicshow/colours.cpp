@@ -90,7 +90,7 @@ bool backgroundFirst(IndexedImage& image, Rgb background, std::size_t count, boo
     return !required;
 }
 
-IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
+FittedColours blackAndWhite(const RgbImage& image, Dither dither) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     if (auto exact = exactColours(image, 2)) {
         const bool bw =
@@ -98,7 +98,7 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
         if (bw) {
             if (exact->palette.size() == 1) exact->palette.push_back(exact->palette[0] == black ? white : black);
             moveTo(*exact, black, 0);
-            return *exact;
+            return {*exact, false};
         }
     }
     QuantiseOptions options;
@@ -107,14 +107,14 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
     options.dither = ditherLevel(dither);
     IndexedImage out = quantise(image, options);
     moveTo(out, black, 0);
-    return out;
+    return {out, true};
 }
 
-IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+FittedColours egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
     const Rgb shownBackground = egaShown(background.colour);
     if (auto exact = exactColours(image, count)) {
         for (Rgb& c : exact->palette) c = egaShown(c);
-        if (backgroundFirst(*exact, shownBackground, count, background.required)) return *exact;
+        if (backgroundFirst(*exact, shownBackground, count, background.required)) return {*exact, false};
     }
     // First the best palette of that size, then each entry moved to the EGA
     // colour it would show, then the picture mapped onto those, the
@@ -135,12 +135,12 @@ IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither,
     second.dither = ditherLevel(dither);
     IndexedImage out = quantise(image, second);
     moveTo(out, shownBackground, 0);
-    return out;
+    return {out, true};
 }
 
-IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+FittedColours dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
     if (auto exact = exactColours(image, count))
-        if (backgroundFirst(*exact, background.colour, count, background.required)) return *exact;
+        if (backgroundFirst(*exact, background.colour, count, background.required)) return {*exact, false};
     QuantiseOptions options;
     options.maxColours = int(count);
     options.droppedBits = 2;
@@ -150,7 +150,7 @@ IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither,
     // The fixed colour comes back as the DAC keeps it; the palette stores
     // the background as given.
     nearestToFront(out, background.colour);
-    return out;
+    return {out, true};
 }
 
 }  // namespace
@@ -185,7 +185,8 @@ Rgb nearestShown(Rgb c, Palette palette) {
     return c;
 }
 
-IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background) {
+FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither,
+                         const Background& background) {
     if (bits == 1 || palette == Palette::mono) return blackAndWhite(image, dither);
     const std::size_t count = std::size_t(1) << (bits > 4 ? 8 : bits);
     if (palette == Palette::ega64) return egaColours(image, count, dither, background);
