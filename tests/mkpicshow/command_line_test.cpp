@@ -55,10 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"optionsAfterArguments", {"IN", "OUT", "--bits", "4"}, 0, "", ""},
         LineCase{"abbreviated", {"--verb", "IN", "OUT"}, 0, "OUT.EXE: 40x30", ""},
         LineCase{"verboseShort", {"-v", "IN", "OUT"}, 0, "OUT.EXE: ", ""},
+        // The red and white picture keeps its colours on the VGA; one bit
+        // makes it black and white.
+        LineCase{"tellsColoursKept", {"-v", "--for=vga", "IN", "OUT"}, 0, ", colours kept;", ""},
+        LineCase{"tellsColoursReduced", {"-v", "--for=cga", "IN", "OUT"}, 0, ", colours reduced;", ""},
         LineCase{"backgroundName", {"--background=navy", "IN", "OUT"}, 0, "", ""},
         LineCase{"backgroundHex", {"--background", "#12AB9f", "IN", "OUT"}, 0, "", ""},
-        LineCase{"placeTopLeft", {"--place=top-left", "--for=vga", "IN", "OUT"}, 0, "", ""},
-        LineCase{"placeCenter", {"--place=center", "IN", "OUT"}, 0, "", ""},
+        LineCase{"placeTopLeft", {"-v", "--place=top-left", "--for=vga", "IN", "OUT"}, 0, " 40x30 at 0,0,", ""},
+        LineCase{"placeCenter", {"-v", "--place=center", "--for=vga", "IN", "OUT"}, 0, " 40x30 at 300,225,", ""},
         LineCase{"endOfOptions", {"--", "IN", "OUT"}, 0, "", ""},
         LineCase{"unknownLong", {"--colour=red", "IN", "OUT"}, 2, "", "mkpicshow: unknown option '--colour'\n"},
         LineCase{"unknownShort", {"-x", "IN", "OUT"}, 2, "", "mkpicshow: unknown option '-x'\n"},
@@ -103,7 +107,6 @@ TEST(Mkpicshow, HelpListsEveryName) {
     EXPECT_NE(run.out.find("--place=WHERE"), std::string::npos);
     EXPECT_NE(run.out.find("--preview-pixels"), std::string::npos);
     EXPECT_NE(run.out.find("2 the command line makes no sense"), std::string::npos);
-    // Every line fits an 80-column terminal.
     // Every line fits an 80-column terminal, but for the default paths,
     // which are where the program lies.
     std::size_t start = 0;

@@ -59,12 +59,18 @@ unsigned distance(Rgb a, Rgb b) {
     return unsigned(dr * dr + dg * dg + db * db);
 }
 
+// The first palette entry whose colour, as `shown` makes it, is nearest `colour`.
+template <typename Shown>
+std::size_t nearestEntry(const std::vector<Rgb>& palette, Rgb colour, Shown shown) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < palette.size(); ++i)
+        if (distance(shown(palette[i]), colour) < distance(shown(palette[best]), colour)) best = i;
+    return best;
+}
+
 // The entry nearest `colour` set to it exactly and moved to index 0.
 void nearestToFront(IndexedImage& image, Rgb colour) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < image.palette.size(); ++i)
-        if (distance(image.palette[i], colour) < distance(image.palette[best], colour)) best = i;
-    image.palette[best] = colour;
+    image.palette[nearestEntry(image.palette, colour, [](Rgb c) { return c; })] = colour;
     moveTo(image, colour, 0);
 }
 
@@ -84,7 +90,7 @@ bool backgroundFirst(IndexedImage& image, Rgb background, std::size_t count, boo
     return !required;
 }
 
-IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
+FittedColours blackAndWhite(const RgbImage& image, Dither dither) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     if (auto exact = exactColours(image, 2)) {
         const bool bw =
@@ -92,7 +98,7 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
         if (bw) {
             if (exact->palette.size() == 1) exact->palette.push_back(exact->palette[0] == black ? white : black);
             moveTo(*exact, black, 0);
-            return *exact;
+            return {*exact, false};
         }
     }
     QuantiseOptions options;
@@ -101,14 +107,14 @@ IndexedImage blackAndWhite(const RgbImage& image, Dither dither) {
     options.dither = ditherLevel(dither);
     IndexedImage out = quantise(image, options);
     moveTo(out, black, 0);
-    return out;
+    return {out, true};
 }
 
-IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+FittedColours egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
     const Rgb shownBackground = egaShown(background.colour);
     if (auto exact = exactColours(image, count)) {
         for (Rgb& c : exact->palette) c = egaShown(c);
-        if (backgroundFirst(*exact, shownBackground, count, background.required)) return *exact;
+        if (backgroundFirst(*exact, shownBackground, count, background.required)) return {*exact, false};
     }
     // First the best palette of that size, then each entry moved to the EGA
     // colour it would show, then the picture mapped onto those, the
@@ -129,12 +135,12 @@ IndexedImage egaColours(const RgbImage& image, std::size_t count, Dither dither,
     second.dither = ditherLevel(dither);
     IndexedImage out = quantise(image, second);
     moveTo(out, shownBackground, 0);
-    return out;
+    return {out, true};
 }
 
-IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+FittedColours dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
     if (auto exact = exactColours(image, count))
-        if (backgroundFirst(*exact, background.colour, count, background.required)) return *exact;
+        if (backgroundFirst(*exact, background.colour, count, background.required)) return {*exact, false};
     QuantiseOptions options;
     options.maxColours = int(count);
     options.droppedBits = 2;
@@ -144,7 +150,7 @@ IndexedImage dacColours(const RgbImage& image, std::size_t count, Dither dither,
     // The fixed colour comes back as the DAC keeps it; the palette stores
     // the background as given.
     nearestToFront(out, background.colour);
-    return out;
+    return {out, true};
 }
 
 }  // namespace
@@ -179,7 +185,8 @@ Rgb nearestShown(Rgb c, Palette palette) {
     return c;
 }
 
-IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background) {
+FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither,
+                         const Background& background) {
     if (bits == 1 || palette == Palette::mono) return blackAndWhite(image, dither);
     const std::size_t count = std::size_t(1) << (bits > 4 ? 8 : bits);
     if (palette == Palette::ega64) return egaColours(image, count, dither, background);
@@ -187,13 +194,8 @@ IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither
 }
 
 uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette) {
-    const Rgb wanted = nearestShown(background, palette);
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < image.palette.size(); ++i)
-        if (distance(shownColour(image.palette[i], palette), wanted) <
-            distance(shownColour(image.palette[best], palette), wanted))
-            best = i;
-    return uint8_t(best);
+    return uint8_t(nearestEntry(image.palette, nearestShown(background, palette),
+                                [palette](Rgb c) { return shownColour(c, palette); }));
 }
 
 }  // namespace mkpicshow

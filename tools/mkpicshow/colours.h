@@ -30,13 +30,19 @@ struct Background {
 // VGA's DAC, the nearest of the EGA's 64, black or white on one-bit screens.
 Rgb nearestShown(Rgb c, Palette palette);
 
+// A picture in palette indices, and whether its colours had to be reduced.
+struct FittedColours {
+    IndexedImage image;
+    bool reduced = false;  // false: its own colours, as the display shows them
+};
+
 // Pictures whose colours already fit keep them exactly (as the display shows
 // them); others are reduced by libimagequant, dithered unless `dither` is off,
 // with the background kept as a fixed colour. Entry 0 is the background (as
 // the display shows it) unless it is not required and the picture's own
 // colours take every entry. One-bit pictures hold black at index 0 and white
 // at index 1, whatever the background.
-IndexedImage fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background);
+FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background);
 
 // The index whose colour is nearest the background's on the display.
 uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette);

@@ -194,7 +194,8 @@ Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& optio
     // Entry 0 must be the background unless the picture covers the whole of
     // a known screen.
     const Background background{options.background, padded || !plan.mode};
-    IndexedImage indexed = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    const FittedColours colours = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    IndexedImage indexed = colours.image;
     unsigned x = 0, y = 0;
     if (padded) {
         if (options.place == Place::centre) {
@@ -204,7 +205,7 @@ Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& optio
         indexed = placed(indexed, plan.screen, x, y, backgroundIndex(indexed, options.background, plan.palette));
     }
     Made made = fromIndexed(indexed, plan.bits, plan.palette);
-    made.reduced = distinctColours(fitted, std::size_t(1) << (plan.bits > 4 ? 8 : plan.bits)).empty();
+    made.reduced = colours.reduced;
     made.placedX = x;
     made.placedY = y;
     return made;

@@ -45,9 +45,7 @@ std::vector<uint8_t> hostPicshow(const Options& options) {
 // Told on the standard output, or on the standard error when a file goes
 // to the standard output.
 void tell(const Options& options, const Made& made, std::size_t fileBytes) {
-    bool dataOnStdout = options.output == "-" || options.dump == "-";
-    for (const PreviewRequest& p : options.previews) dataOnStdout = dataOnStdout || p.png == "-";
-    std::ostream& out = dataOnStdout ? std::cerr : std::cout;
+    std::ostream& out = filesOnStandardOutput(options) > 0 ? std::cerr : std::cout;
     const picture::Picture& pic = made.picture;
     std::size_t shortest = SIZE_MAX, longest = 0;
     for (std::size_t n : made.rowLengths) {

@@ -78,7 +78,6 @@ int hexDigit(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The option as the user wrote it, for messages.
 }  // namespace
 
 std::optional<Rgb> parseColour(const std::string& text) {
@@ -195,11 +194,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (positional != 2) return fault("give one INPUT and one OUTPUT");
     o.input = argv[std::size_t(optind)];
     o.output = argv[std::size_t(optind) + 1];
-    int toStdout = o.output == "-";
-    toStdout += o.dump == "-";
-    for (const PreviewRequest& p : o.previews) toStdout += p.png == "-";
-    if (toStdout > 1) return fault("only one of the files written can be the standard output \"-\"");
+    if (filesOnStandardOutput(o) > 1) return fault("only one of the files written can be the standard output \"-\"");
     return o;
+}
+
+int filesOnStandardOutput(const Options& options) {
+    int count = (options.output == "-") + (options.dump == "-");
+    for (const PreviewRequest& p : options.previews) count += p.png == "-";
+    return count;
 }
 
 Target targetOf(const Options& options) {

@@ -49,6 +49,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 // OUTPUT ending in .EXE in any case means the DOS program.
 Target targetOf(const Options& options);
 
+// How many of the files written go to the standard output ("-").
+int filesOnStandardOutput(const Options& options);
+
 // The preview machine that `name` (a --for name or an emulated machine's
 // own) stands for: "svga" is the default super VGA chip.
 std::string previewMachineFor(const std::string& name);
