@@ -31,9 +31,11 @@ private:
     };
     using Bytes = std::unique_ptr<uint8_t[], Free>;
 
-    // calloc: a block this large comes straight from the system, already
-    // clear, and is then not written again (one that the allocator had
-    // handed out before is cleared by it).
+    // calloc: a program's first blocks this large come straight from the
+    // system, already clear, and are not written again. Once such a block
+    // has been freed, glibc raises its mapping threshold, so later ones (a
+    // machine reset, a second machine) come from the heap and calloc clears
+    // them itself: still zeros, at the cost of a clear.
     static Bytes allocate(std::size_t bytes) {
         Bytes memory(static_cast<uint8_t*>(std::calloc(bytes, 1)));
         if (!memory) throw std::bad_alloc();
