@@ -14,7 +14,7 @@
 namespace emu {
 
 struct TridentRegisters {
-    uint8_t index = 0;            // 3C4h, all bits (the VGA keeps three)
+    uint8_t index = 0;            // 3C4h, four bits (the VGA keeps three)
     bool newMode = false;         // set by a read of 0Bh, cleared by a write
     uint8_t oldModeControl2 = 0;  // 0Dh in the old mode
     uint8_t oldModeControl1 = 0;  // 0Eh in the old mode
