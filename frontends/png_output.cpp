@@ -1,6 +1,6 @@
 #include "png_output.h"
 
-#include "replace_file.h"
+#include "host/staged_files.h"
 #include "zlib_stream.h"
 
 #include <libdeflate.h>
@@ -212,7 +212,10 @@ bool writeBytes(const std::string& path, const std::optional<std::vector<uint8_t
         error = path + ": " + error;
         return false;
     }
-    return replaceFile(path, *bytes, error);
+    std::string reason;
+    if (host::replaceFile(path, *bytes, {}, reason)) return true;
+    error = path + ": " + reason;
+    return false;
 }
 
 }  // namespace

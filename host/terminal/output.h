@@ -1,12 +1,11 @@
 // Writing to the terminal: the whole text, across interrupted and partial
-// writes.
+// writes; false when the terminal went away before everything was written.
 #pragma once
 
-#include <string_view>
+#include "host/write_all.h"
 
 namespace host::terminal {
 
-// False when the terminal went away before everything was written.
-bool writeAll(int fd, std::string_view bytes);
+using host::writeAll;
 
 }  // namespace host::terminal

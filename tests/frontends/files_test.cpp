@@ -235,9 +235,8 @@ TEST_P(PngPathNotAFile, IsRefusedAndLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PngPathNotAFile,
-                         ::testing::Values(NotAFile{"directory", "is a directory"},
-                                           NotAFile{"fifo",
-                                                    "not a regular file (a device, FIFO or socket is not replaced)"}),
+                         ::testing::Values(NotAFile{"directory", "it is a directory, not a regular file"},
+                                           NotAFile{"fifo", "it is a FIFO, not a regular file"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

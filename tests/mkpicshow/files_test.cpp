@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -213,6 +216,28 @@ INSTANTIATE_TEST_SUITE_P(
                                {"@short.ppm"},
                                "short.ppm: not a picture that can be read (insufficient image data)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file size limit fails the write instead of ending mkpicshow: the old
+// file stays as it was and no temporary file is left beside it.
+TEST(Mkpicshow, AnOutputOverAFileSizeLimitLeavesTheOldFile) {
+    mktest::TempDir dir;
+    picture(dir / "in.ppm");
+    writeText(dir / "X.EXE", "old");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;  // less than the viewer alone
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto run = mktest::runMkpicshow({(dir / "in.ppm").string(), (dir / "X.EXE").string()});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("X.EXE: " + std::string(std::strerror(EFBIG))), std::string::npos) << run.err;
+    const auto kept = mktest::readBytes(dir / "X.EXE");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u) << "a temporary file was left behind";
+}
 
 // A symbolic link to a regular file is written at its target, as cp does,
 // and stays a link; the file keeps its permissions.

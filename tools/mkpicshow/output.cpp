@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "host/write_all.h"
+
 #include <spng.h>
 
 #include <algorithm>
@@ -29,71 +31,12 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-[[noreturn]] void cannotWrite(const std::string& path, int error) {
-    throw std::runtime_error("cannot write " + path + ": " + reason(error));
-}
-
-// The file to replace for `path`: the path itself, or where a symbolic link
-// leads. Only regular files (or nothing yet) are written; lstat and stat
-// never wait, as opening a FIFO would.
-std::string resolvedTarget(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0) {
-        if (errno == ENOENT) return path;
-        cannotWrite(path, errno);
-    }
-    if (S_ISREG(link.st_mode)) return path;
-    struct stat target {};
-    if (S_ISLNK(link.st_mode)) {
-        if (stat(path.c_str(), &target) != 0) {
-            if (errno == ENOENT) throw std::runtime_error("cannot write " + path + ": a symbolic link to nothing");
-            cannotWrite(path, errno);
-        }
-    } else {
-        target = link;
-    }
-    const char* kind = S_ISDIR(target.st_mode)    ? "a directory"
-                       : S_ISFIFO(target.st_mode) ? "a FIFO"
-                       : S_ISCHR(target.st_mode)  ? "a character device"
-                       : S_ISBLK(target.st_mode)  ? "a block device"
-                       : S_ISSOCK(target.st_mode) ? "a socket"
-                                                  : nullptr;
-    if (kind) throw std::runtime_error("cannot write " + path + ": it is " + kind + ", not a regular file");
-    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), free);
-    if (!real) cannotWrite(path, errno);
-    return real.get();
-}
-
-// The permissions the new file gets: those of the file it replaces, or what
-// the umask leaves of rw (rwx for a program) for everyone.
-mode_t modeFor(const std::string& target, bool executable) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    struct stat old {};
-    mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask;
-    if (executable) mode |= (mode & 0444) >> 2;  // x wherever r
-    return mode;
-}
-
-void writeAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) cannotWrite(path, n < 0 ? errno : ENOSPC);
-        done += std::size_t(n);
-    }
-}
-
 }  // namespace
 
 void writeAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
     StagedFiles files;
     files.add(path, bytes, executable);
     files.commit();
-}
-
-StagedFiles::~StagedFiles() {
-    for (const Staged& s : staged_) ::unlink(s.temporary.c_str());
 }
 
 void StagedFiles::add(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
@@ -104,30 +47,17 @@ void StagedFiles::add(const std::string& path, std::span<const uint8_t> bytes, b
         haveStdout_ = true;
         return;
     }
-    const std::string target = resolvedTarget(path);
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    std::string temporary = ((folder.empty() ? std::filesystem::path(".") : folder) / ".mkpicshow-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());  // O_EXCL: never an existing file or link
-    if (fd < 0) cannotWrite(path, errno);
-    staged_.push_back({temporary, target, path});
-    try {
-        writeAll(fd, bytes, path);
-        if (fchmod(fd, modeFor(target, executable)) != 0) cannotWrite(path, errno);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0) cannotWrite(path, errno);
+    std::string why;
+    if (!files_.add(path, bytes, {.executable = executable, .createThroughLinks = false}, why))
+        throw std::runtime_error("cannot write " + path + ": " + why);
 }
 
 void StagedFiles::commit() {
-    while (!staged_.empty()) {
-        const Staged& s = staged_.front();
-        if (std::rename(s.temporary.c_str(), s.target.c_str()) != 0) cannotWrite(s.named, errno);
-        staged_.erase(staged_.begin());
-    }
+    std::string path, why;
+    if (!files_.commit(path, why)) throw std::runtime_error("cannot write " + path + ": " + why);
     if (haveStdout_) {
-        writeAll(STDOUT_FILENO, toStdout_, "the standard output");
+        if (!host::writeAll(STDOUT_FILENO, toStdout_))
+            throw std::runtime_error("cannot write the standard output: " + reason(errno));
         haveStdout_ = false;
     }
 }

@@ -1,10 +1,11 @@
-// Writing results: files are written to a temporary file created exclusively
-// beside the target and renamed over it, so a failed run leaves nothing
-// half-written. A target that is a symbolic link to a regular file is written
-// at the link's target; any other target that is not a regular file (a
-// device, a FIFO, a directory) is refused; "-" is the standard output.
+// Writing results, whole or not at all (host/staged_files.h): a failed run
+// leaves nothing half-written. A symbolic link to a regular file is written
+// at the link's target; a link to nothing and any other target that is not a
+// regular file (a device, a FIFO, a directory) are refused; "-" is the
+// standard output.
 #pragma once
 
+#include "host/staged_files.h"
 #include "quantise.h"
 
 #include <cstdint>
@@ -22,23 +23,16 @@ std::vector<uint8_t> hostProgram(std::span<const uint8_t> picshow, std::span<con
 // Throws std::runtime_error naming the file when it cannot be written.
 void writeAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable = false);
 
-// Several results at once: each is written beside its target under a
-// temporary name, and only when all are written are they renamed into
-// place; whatever is left uncommitted is removed.
+// Several results at once: each is staged beside its target, and only when
+// all are written are they put in place; whatever is left uncommitted is
+// removed. "-" is kept and written to the standard output last.
 class StagedFiles {
 public:
-    StagedFiles() = default;
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-    ~StagedFiles();
     void add(const std::string& path, std::span<const uint8_t> bytes, bool executable = false);  // throws
     void commit();                                                                               // throws
 
 private:
-    struct Staged {
-        std::string temporary, target, named;  // named: as the user wrote it
-    };
-    std::vector<Staged> staged_;
+    host::StagedFiles files_;
     std::vector<uint8_t> toStdout_;
     bool haveStdout_ = false;
 };
