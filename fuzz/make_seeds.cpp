@@ -197,8 +197,8 @@ void installerSeeds() {
     };
     int n = 0;
     for (const std::string& keys : sessions) {
-        Bytes input{0x05, uint8_t(n), uint8_t(n << 4 & 0x30), uint8_t(keys.size())};
-        input.insert(input.end(), keys.begin(), keys.end());
+        Bytes input(keys.begin(), keys.end());
+        input.insert(input.begin(), {0x05, uint8_t(n), uint8_t(n << 4 & 0x30), uint8_t(keys.size())});
         input.insert(input.end(), readme.begin(), readme.end());
         put("installer", "session-" + std::to_string(n++), input);
     }

@@ -9,7 +9,7 @@ FakeServices* machine = nullptr;
 
 FakeServices::FakeServices() {
     for (int d = 1; d <= 26; ++d) space[d].sectorsPerCluster = 0xFFFF;
-    for (int d = 1; d <= 26; ++d) directory[d] = "\\";
+    for (int d = 1; d <= 26; ++d) directory[d].assign(1, '\\');
 }
 
 void FakeServices::put(char c) {
