@@ -117,6 +117,8 @@ bool makeDirectory(const char* path, bool& made) {
     return true;
 }
 
+bool isDirectory(const char* path) { return drive->directories.count(inside(path)) != 0; }
+
 void removeDirectory(const char* path) { drive->directories.erase(inside(path)); }
 
 bool freeSpace(uint32_t& freeBytes, uint32_t& cluster) {

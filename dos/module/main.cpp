@@ -110,11 +110,14 @@ void deleteFile(const char* path) { doscall::deleteFile(path); }
 
 bool renameFile(const char* from, const char* to) { return doscall::renameFile(from, to); }
 
-bool makeDirectory(const char* path, bool& made) {
-    made = doscall::makeDirectory(path) == 0;
-    if (made) return true;
+bool isDirectory(const char* path) {
     const int16_t attributes = doscall::fileAttributes(path);
     return attributes >= 0 && (attributes & 0x10);
+}
+
+bool makeDirectory(const char* path, bool& made) {
+    made = doscall::makeDirectory(path) == 0;
+    return made || isDirectory(path);
 }
 
 void removeDirectory(const char* path) { doscall::removeDirectory(path); }

@@ -21,6 +21,7 @@ bool renameFile(const char* from, const char* to);  // fails when `to` exists
 // True when the directory exists afterwards; `made` says whether this call
 // made it.
 bool makeDirectory(const char* path, bool& made);
+bool isDirectory(const char* path);
 void removeDirectory(const char* path);
 
 // The destination drive's free bytes and its allocation unit; false when

@@ -76,6 +76,8 @@ bool makeDirectory(const char* path, bool& made) {
     return true;
 }
 
+bool isDirectory(const char* path) { return drive().directories.count(path) != 0; }
+
 void removeDirectory(const char* path) { drive().directories.erase(path); }
 
 bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes) {

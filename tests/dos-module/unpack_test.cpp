@@ -120,13 +120,21 @@ TEST_F(Unpack, ADriveThatFillsWhileWritingKeepsNothing) {
     EXPECT_EQ(drive().freeBytes, 1000u);
 }
 
+// B.TXT is written whole, but a directory of that name stands where it
+// would go, on the drive or made by the module itself: nothing of the module
+// is put in place, and the older A.TXT stays as it was.
 TEST_F(Unpack, ANameThatCannotBeTakenUndoesTheWholeModule) {
-    // B.TXT is written whole, but a directory of that name stands where it
-    // would go: A.TXT, already in place, is the only file of the module left.
     drive().directories.insert("C:\\DEST\\B.TXT");
+    drive().files["C:\\DEST\\A.TXT"] = "an older alpha";
     EXPECT_EQ(message(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}}))), "cannot write B.TXT");
-    EXPECT_EQ(written(), (std::vector<std::string>{"C:\\DEST\\A.TXT", "C:\\DEST\\B.TXT\\"}))
+    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "an older alpha"}}))
         << "no temporary file left";
+    EXPECT_EQ(drive().directories, std::set<std::string>{"C:\\DEST\\B.TXT"});
+
+    drive() = memorydrive::Drive{};
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"B/", ""}, {"B", "beta"}}))),
+              "cannot write B");
+    EXPECT_TRUE(written().empty());
 }
 
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {

@@ -81,6 +81,41 @@ TEST_F(Unpack, WeighsTheDeclaredSizesAgainstTheFreeSpace) {
     }
 }
 
+// A directory where a file goes, or a file where a directory must be,
+// already on the drive: nothing of the module is put in place, and the older
+// A.TXT stays as it was.
+TEST_F(Unpack, ANameThatCannotBeTakenChangesNothing) {
+    const struct {
+        const char* name;
+        void (*prepare)(const fs::path& dest);
+        std::vector<zipbuilder::Entry> entries;
+        std::string fault;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"a directory where a file goes",
+         [](const fs::path& dest) { fs::create_directory(dest / "B.TXT"); },
+         {{"A.TXT", "alpha"}, {"B.TXT", "beta"}},
+         "cannot write B.TXT: Is a directory",
+         {"A.TXT", "B.TXT"}},
+        {"a file where a directory must be",
+         [](const fs::path& dest) { std::ofstream(dest / "SUB") << "a file"; },
+         {{"A.TXT", "alpha"}, {"SUB/ONE.TXT", "one"}},
+         "cannot create the directory of SUB/ONE.TXT: Not a directory",
+         {"A.TXT", "SUB"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(root / "dest");
+        fs::create_directories(root / "dest");
+        std::ofstream(root / "dest" / "A.TXT") << "an older alpha";
+        test.prepare(root / "dest");
+        EXPECT_EQ(qiracmd::unpackModule(module(zipbuilder::build(test.entries)), root / "dest", {}), test.fault);
+        EXPECT_EQ(unpacked(), test.left) << "no staging folder left";
+        std::ifstream older(root / "dest" / "A.TXT");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older alpha");
+    }
+}
+
 TEST_F(Unpack, ReportsEachFileAsItStarts) {
     std::vector<std::string> names;
     qiracmd::UnpackEnvironment environment;

@@ -247,6 +247,29 @@ std::optional<std::string> stage(const fs::path& module, const std::vector<Entry
     return std::nullopt;
 }
 
+// Whether every entry can take its place: no file where a directory must
+// be, no directory where a file goes (a rename cannot replace one). Looked
+// for before anything moves, so that a module that cannot be put in place
+// whole changes nothing. A link is what a rename replaces and what a
+// directory path follows, as the moves below do.
+std::optional<std::string> checkPlaces(const std::vector<Entry>& entries, const fs::path& destination) {
+    for (const Entry& entry : entries) {
+        fs::path at = destination;
+        for (const auto& part : entry.directory ? entry.relative : entry.relative.parent_path()) {
+            at /= part;
+            std::error_code ignored;
+            const auto status = fs::status(at, ignored);
+            if (fs::exists(status) && !fs::is_directory(status))
+                return "cannot create the directory of " + entry.name + ": " +
+                       std::make_error_code(std::errc::not_a_directory).message();
+        }
+        std::error_code ignored;
+        if (!entry.directory && fs::is_directory(fs::symlink_status(destination / entry.relative, ignored)))
+            return "cannot write " + entry.name + ": " + std::make_error_code(std::errc::is_a_directory).message();
+    }
+    return std::nullopt;
+}
+
 // Moves the staged entries to their places in the destination.
 std::optional<std::string> commit(const std::vector<Entry>& entries, const fs::path& staging,
                                   const fs::path& destination) {
@@ -293,6 +316,7 @@ std::optional<std::string> unpackModule(const fs::path& module, const fs::path& 
     StagingFolder staging(destination);
     if (staging.path.empty()) return std::string("cannot unpack into the destination: ") + std::strerror(errno);
     if (auto fault = stage(module, entries, staging.path, destination, environment)) return fault;
+    if (auto fault = checkPlaces(entries, destination)) return fault;
     return commit(entries, staging.path, destination);
 }
 
