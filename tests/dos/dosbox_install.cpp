@@ -181,6 +181,27 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
     if (!HasFailure()) result.remove();
 }
 
+// A directory of B.TXT's name stands in the destination: the self-extractor
+// finds it before it moves anything, so the older A.TXT stays and no
+// temporary file is left.
+TEST_F(DosboxInstall, AModuleThatCannotTakeEveryNameLeavesTheOlderFiles) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.files = {{"AB.EXE", module(asBytes(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}})))},
+                 {"DEST/A.TXT", asBytes("an older alpha")}};
+    run.batch = {"mkdir C:\\DEST\\B.TXT", "AB C:\\DEST\\ > C:\\AB.OUT"};
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
+    EXPECT_EQ(result.text("DEST/A.TXT"), "an older alpha");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(result.drive / "DEST")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    if (!HasFailure()) result.remove();
+}
+
 }  // namespace
 
 namespace {
