@@ -117,7 +117,7 @@ bool makeDirectory(const char* path, bool& made) {
     return true;
 }
 
-bool isDirectory(const char* path) { return drive->directories.count(inside(path)) != 0; }
+bool replaceable(const char* path) { return drive->directories.count(inside(path)) == 0; }
 
 void removeDirectory(const char* path) { drive->directories.erase(inside(path)); }
 

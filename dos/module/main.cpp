@@ -110,14 +110,19 @@ void deleteFile(const char* path) { doscall::deleteFile(path); }
 
 bool renameFile(const char* from, const char* to) { return doscall::renameFile(from, to); }
 
-bool isDirectory(const char* path) {
-    const int16_t attributes = doscall::fileAttributes(path);
-    return attributes >= 0 && (attributes & 0x10);
-}
+constexpr int16_t readOnlyAttribute = 0x01;
+constexpr int16_t directoryAttribute = 0x10;
 
 bool makeDirectory(const char* path, bool& made) {
     made = doscall::makeDirectory(path) == 0;
-    return made || isDirectory(path);
+    if (made) return true;
+    const int16_t attributes = doscall::fileAttributes(path);
+    return attributes >= 0 && (attributes & directoryAttribute);
+}
+
+bool replaceable(const char* path) {
+    const int16_t attributes = doscall::fileAttributes(path);
+    return attributes < 0 || !(attributes & (directoryAttribute | readOnlyAttribute));
 }
 
 void removeDirectory(const char* path) { doscall::removeDirectory(path); }

@@ -21,7 +21,9 @@ bool renameFile(const char* from, const char* to);  // fails when `to` exists
 // True when the directory exists afterwards; `made` says whether this call
 // made it.
 bool makeDirectory(const char* path, bool& made);
-bool isDirectory(const char* path);
+// False when something stands at `path` that a file written there could not
+// replace: a directory, or a read-only file, which DOS will not delete.
+bool replaceable(const char* path);
 void removeDirectory(const char* path);
 
 // The destination drive's free bytes and its allocation unit; false when

@@ -284,8 +284,8 @@ Fault writeEntry(const Archive& a, const char* destination, uint16_t n) {
 
 // Gives every written file its own name, replacing an older file of it.
 // DOS renames over nothing, so an older file goes first; a directory of the
-// name cannot go, and is looked for in a first pass: a module that cannot
-// take every name replaces none of them.
+// name or a read-only file cannot go, and are looked for in a first pass: a
+// module that cannot take every name replaces none of them.
 Fault commit(const Archive& a, const char* destination) {
     for (uint8_t pass = 0; pass < 2; ++pass) {
         for (uint16_t n = 0; n < a.entries; ++n) {
@@ -293,7 +293,7 @@ Fault commit(const Archive& a, const char* destination) {
             if (readCentral(a, centralAt[n], e) != Fault::none || e.directory) continue;
             if (!joinTarget(destination) || !makeStagedName(n)) return Fault::nameTooLong;
             if (pass == 0) {
-                if (moduleio::isDirectory(target)) return Fault::writeFailed;
+                if (!moduleio::replaceable(target)) return Fault::writeFailed;
                 continue;
             }
             moduleio::deleteFile(target);

@@ -57,6 +57,7 @@ bool closeFile(int16_t handle) { return handles.erase(handle) == 1; }
 
 void deleteFile(const char* path) {
     auto& d = drive();
+    if (d.readOnly.count(path)) return;  // DOS: access denied
     if (auto file = d.files.find(path); file != d.files.end()) {
         d.freeBytes += uint32_t(file->second.size());
         d.files.erase(file);
@@ -76,7 +77,7 @@ bool makeDirectory(const char* path, bool& made) {
     return true;
 }
 
-bool isDirectory(const char* path) { return drive().directories.count(path) != 0; }
+bool replaceable(const char* path) { return !drive().directories.count(path) && !drive().readOnly.count(path); }
 
 void removeDirectory(const char* path) { drive().directories.erase(path); }
 

@@ -14,6 +14,7 @@ struct Drive {
     std::string archive;                       // the module's own file
     std::map<std::string, std::string> files;  // by DOS path
     std::set<std::string> directories;
+    std::set<std::string> readOnly;  // files DOS will not delete
     bool knowsFreeSpace = true;
     uint32_t freeBytes = 1u << 20;  // shrinks as data is written
     uint32_t clusterBytes = 512;

@@ -135,6 +135,14 @@ TEST_F(Unpack, ANameThatCannotBeTakenUndoesTheWholeModule) {
     EXPECT_EQ(message(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"B/", ""}, {"B", "beta"}}))),
               "cannot write B");
     EXPECT_TRUE(written().empty());
+
+    // A read-only older B.TXT, which DOS will not delete.
+    drive() = memorydrive::Drive{};
+    drive().files = {{"C:\\DEST\\A.TXT", "an older alpha"}, {"C:\\DEST\\B.TXT", "an older beta"}};
+    drive().readOnly.insert("C:\\DEST\\B.TXT");
+    const auto older = drive().files;
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}}))), "cannot write B.TXT");
+    EXPECT_EQ(drive().files, older);
 }
 
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
