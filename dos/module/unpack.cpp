@@ -26,7 +26,11 @@ char entryName[pathRoom];  // the entry in hand, DOS separators
 char target[pathRoom];     // destination and entry name
 char staged[pathRoom];     // the temporary name beside the target
 uint32_t centralAt[mostEntries];
+// Entry bits: a directory this run made; an older file renamed aside; the
+// entry's own file put in place.
 uint8_t madeDirectory[mostEntries / 8];
+uint8_t setAside[mostEntries / 8];
+uint8_t placed[mostEntries / 8];
 // What describe() reports of a module too large for the drive.
 uint32_t neededBytes, freeBytesSeen;
 
@@ -119,13 +123,15 @@ bool joinTarget(const char* destination) {
     return true;
 }
 
-// The temporary name of entry `index`, ~QMnnnnn.$$$ in the target's
-// directory; false when it does not fit.
-bool makeStagedName(uint16_t index) {
+// The temporary name of entry `index` in the target's directory: ~QMnnnnn.$$$
+// for its data, ~QBnnnnn.$$$ (`kind` 'B') for the older file it replaces;
+// false when it does not fit.
+bool makeStagedName(uint16_t index, char kind = 'M') {
     int16_t cut = 0;
     for (int16_t i = 0; target[i]; ++i)
         if (target[i] == '\\' || target[i] == ':') cut = int16_t(i + 1);
-    static const char pattern[] = "~QM00000.$$$";
+    char pattern[] = "~QM00000.$$$";
+    pattern[2] = kind;
     if (cut + int16_t(sizeof pattern) > pathRoom) return false;
     for (int16_t i = 0; i < cut; ++i) staged[i] = target[i];
     for (uint16_t i = 0; i < sizeof pattern; ++i) staged[cut + i] = pattern[i];
@@ -217,14 +223,26 @@ Fault verify(const Archive& a, uint32_t clusterBytes, uint32_t& needed) {
     return Fault::none;
 }
 
-void setMade(uint16_t n, bool made) {
+void setBit(uint8_t* bits, uint16_t n, bool value) {
     const uint8_t bit = uint8_t(1 << (n & 7));
-    madeDirectory[n >> 3] = uint8_t(made ? madeDirectory[n >> 3] | bit : madeDirectory[n >> 3] & ~bit);
+    bits[n >> 3] = uint8_t(value ? bits[n >> 3] | bit : bits[n >> 3] & ~bit);
 }
 
-// Removes what the run wrote for entries 0 to last: temporary files, then
-// the directories it made, deepest first.
+bool bitOf(const uint8_t* bits, uint16_t n) { return bits[n >> 3] & (1 << (n & 7)); }
+
+// Removes what the run wrote for entries 0 to last: the files it put in
+// place, last first, with the older files set aside put back (a module that
+// names a file twice has set its own first one aside); temporary files;
+// then the directories it made, deepest first.
 void undo(const Archive& a, const char* destination, uint16_t last) {
+    for (uint16_t n = uint16_t(last + 1); n-- > 0;) {
+        Entry e;
+        if (!(bitOf(placed, n) || bitOf(setAside, n)) || readCentral(a, centralAt[n], e) != Fault::none ||
+            !joinTarget(destination) || !makeStagedName(n, 'B'))
+            continue;
+        if (bitOf(placed, n)) moduleio::deleteFile(target);
+        if (bitOf(setAside, n)) moduleio::renameFile(staged, target);
+    }
     for (uint16_t n = 0; n <= last; ++n) {
         Entry e;
         if (readCentral(a, centralAt[n], e) != Fault::none || e.directory || !joinTarget(destination) ||
@@ -234,7 +252,7 @@ void undo(const Archive& a, const char* destination, uint16_t last) {
     }
     for (uint16_t n = uint16_t(last + 1); n-- > 0;) {
         Entry e;
-        if (!(madeDirectory[n >> 3] & (1 << (n & 7))) || readCentral(a, centralAt[n], e) != Fault::none ||
+        if (!bitOf(madeDirectory, n) || readCentral(a, centralAt[n], e) != Fault::none ||
             !joinTarget(destination))
             continue;
         int16_t length = 0;
@@ -267,7 +285,7 @@ Fault writeEntry(const Archive& a, const char* destination, uint16_t n) {
         target[length - 1] = '\0';  // DOS names a directory without its trailing backslash
         bool made = false;
         const bool exists = moduleio::makeDirectory(target, made);
-        setMade(n, made);
+        setBit(madeDirectory, n, made);
         return exists ? Fault::none : Fault::directoryFailed;
     }
     if (!makeStagedName(n)) return Fault::nameTooLong;
@@ -282,22 +300,31 @@ Fault writeEntry(const Archive& a, const char* destination, uint16_t n) {
     return fault;
 }
 
-// Gives every written file its own name, replacing an older file of it.
-// DOS renames over nothing, so an older file goes first; a directory of the
-// name or a read-only file cannot go, and are looked for in a first pass: a
-// module that cannot take every name replaces none of them.
+// Gives every written file its own name. DOS renames over nothing, so an
+// older file of the name is first renamed aside, and deleted only once every
+// file has its name. A directory or a read-only file at a name cannot be set
+// aside, and is looked for before anything moves; a rename that fails later
+// is undone with the rest, the older files put back.
 Fault commit(const Archive& a, const char* destination) {
-    for (uint8_t pass = 0; pass < 2; ++pass) {
+    for (uint8_t pass = 0; pass < 3; ++pass) {
         for (uint16_t n = 0; n < a.entries; ++n) {
             Entry e;
             if (readCentral(a, centralAt[n], e) != Fault::none || e.directory) continue;
-            if (!joinTarget(destination) || !makeStagedName(n)) return Fault::nameTooLong;
+            if (!joinTarget(destination)) return Fault::nameTooLong;
             if (pass == 0) {
                 if (!moduleio::replaceable(target)) return Fault::writeFailed;
                 continue;
             }
-            moduleio::deleteFile(target);
+            if (!makeStagedName(n, 'B')) return Fault::nameTooLong;
+            if (pass == 2) {
+                if (bitOf(setAside, n)) moduleio::deleteFile(staged);
+                continue;
+            }
+            moduleio::deleteFile(staged);  // left by a run that was cut off
+            setBit(setAside, n, moduleio::renameFile(target, staged));
+            if (!makeStagedName(n)) return Fault::nameTooLong;
             if (!moduleio::renameFile(staged, target)) return Fault::writeFailed;
+            setBit(placed, n, true);
         }
     }
     return Fault::none;
@@ -307,7 +334,7 @@ Fault commit(const Archive& a, const char* destination) {
 
 Fault unpackArchive(const char* destination) {
     entryName[0] = '\0';
-    for (uint8_t& made : madeDirectory) made = 0;
+    for (uint16_t i = 0; i < mostEntries / 8; ++i) madeDirectory[i] = setAside[i] = placed[i] = 0;
     Archive a;
     Fault fault = findArchive(a);
     if (fault != Fault::none) return fault;

@@ -57,7 +57,7 @@ bool closeFile(int16_t handle) { return handles.erase(handle) == 1; }
 
 void deleteFile(const char* path) {
     auto& d = drive();
-    if (d.readOnly.count(path)) return;  // DOS: access denied
+    if (d.readOnly.count(path) || d.locked.count(path)) return;  // DOS: access denied
     if (auto file = d.files.find(path); file != d.files.end()) {
         d.freeBytes += uint32_t(file->second.size());
         d.files.erase(file);
@@ -66,7 +66,7 @@ void deleteFile(const char* path) {
 
 bool renameFile(const char* from, const char* to) {
     auto& d = drive();
-    if (d.files.count(to) || d.directories.count(to) || !d.files.count(from)) return false;
+    if (d.files.count(to) || d.directories.count(to) || !d.files.count(from) || d.locked.count(from)) return false;
     d.files[to] = d.files[from];
     d.files.erase(from);
     return true;

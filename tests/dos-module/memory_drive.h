@@ -15,6 +15,7 @@ struct Drive {
     std::map<std::string, std::string> files;  // by DOS path
     std::set<std::string> directories;
     std::set<std::string> readOnly;  // files DOS will not delete
+    std::set<std::string> locked;    // files open elsewhere (SHARE): neither renamed nor deleted
     bool knowsFreeSpace = true;
     uint32_t freeBytes = 1u << 20;  // shrinks as data is written
     uint32_t clusterBytes = 512;

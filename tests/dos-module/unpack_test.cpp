@@ -145,6 +145,30 @@ TEST_F(Unpack, ANameThatCannotBeTakenUndoesTheWholeModule) {
     EXPECT_EQ(drive().files, older);
 }
 
+// A rename that fails once files are in place (the older B.TXT is open in
+// another program under SHARE): they go again and the older files they
+// replaced come back, also where the module names a file twice.
+TEST_F(Unpack, ARenameThatFailsLateBringsTheOlderFilesBack) {
+    const std::map<std::string, std::string> older{{"C:\\DEST\\A.TXT", "an older alpha"},
+                                                   {"C:\\DEST\\B.TXT", "an older beta"}};
+    for (const auto& entries : std::vector<std::vector<zipbuilder::Entry>>{
+             {{"A.TXT", "alpha"}, {"B.TXT", "beta"}},
+             {{"A.TXT", "alpha"}, {"A.TXT", "alpha again"}, {"B.TXT", "beta"}}}) {
+        drive() = memorydrive::Drive{};
+        drive().files = older;
+        drive().locked.insert("C:\\DEST\\B.TXT");
+        EXPECT_EQ(message(unpackInto(zipbuilder::build(entries))), "cannot write B.TXT");
+        EXPECT_EQ(drive().files, older) << "no temporary file left";
+    }
+    // Without the failure, the last of a name is kept and nothing set aside stays.
+    drive() = memorydrive::Drive{};
+    drive().files = older;
+    EXPECT_EQ(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"A.TXT", "alpha again"}, {"B.TXT", "beta"}})),
+              Fault::none);
+    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "alpha again"},
+                                                                  {"C:\\DEST\\B.TXT", "beta"}}));
+}
+
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
     const std::string longName(100, 'N');
     const std::string destination = "C:\\" + std::string(40, 'D') + "\\";
