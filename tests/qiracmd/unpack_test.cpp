@@ -3,8 +3,12 @@
 // before each entry.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "unpack.h"
 #include "zip_builder.h"
@@ -114,6 +118,29 @@ TEST_F(Unpack, ANameThatCannotBeTakenChangesNothing) {
         std::ifstream older(root / "dest" / "A.TXT");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older alpha");
     }
+}
+
+// A move that fails once A.TXT is in place (B.TXT is a mount point, which
+// no rename moves): A.TXT goes again, the older one comes back, and neither
+// the staging nor the set-aside folder is left.
+TEST_F(Unpack, AMoveThatFailsLatePutsTheOlderFilesBack) {
+    if (geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+    const fs::path dest = root / "dest";
+    std::ofstream(dest / "A.TXT") << "an older alpha";
+    std::ofstream(dest / "B.TXT") << "an older beta";
+    std::ofstream(root / "pinned") << "an older beta";
+    if (mount((root / "pinned").c_str(), (dest / "B.TXT").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount{(dest / "B.TXT").string()};
+    const auto fault =
+        qiracmd::unpackModule(module(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}})), dest, {});
+    EXPECT_EQ(fault, "cannot write B.TXT: " + std::make_error_code(std::errc::device_or_resource_busy).message());
+    EXPECT_EQ(unpacked(), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    std::ifstream older(dest / "A.TXT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older alpha");
 }
 
 TEST_F(Unpack, ReportsEachFileAsItStarts) {

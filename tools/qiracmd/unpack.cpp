@@ -198,15 +198,23 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
 }
 
 // A staging folder inside the destination, removed with what is left in it.
+// A folder of the unpacker's own in the destination, removed with what it
+// holds; with `keepFiles`, only when empty, so that a file it still holds
+// (an older file that could not be put back) is never lost.
 struct StagingFolder {
     fs::path path;
-    explicit StagingFolder(const fs::path& destination) {
+    bool keepFiles = false;
+    explicit StagingFolder(const fs::path& destination, bool keep = false) : keepFiles(keep) {
         std::string pattern = (destination / ".qiracmd-unpack-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path = pattern;
     }
     ~StagingFolder() {
         std::error_code error;
-        if (!path.empty()) fs::remove_all(path, error);
+        if (path.empty()) return;
+        if (keepFiles)
+            fs::remove(path, error);
+        else
+            fs::remove_all(path, error);
     }
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -270,18 +278,49 @@ std::optional<std::string> checkPlaces(const std::vector<Entry>& entries, const 
     return std::nullopt;
 }
 
-// Moves the staged entries to their places in the destination.
-std::optional<std::string> commit(const std::vector<Entry>& entries, const fs::path& staging,
+// Moves the staged entries to their places in the destination. What stands
+// at a file's name is first moved aside into `aside`, and removed once every
+// entry has its place; a move that fails takes the files placed so far out
+// again, last first, and puts back what stood there.
+std::optional<std::string> commit(const std::vector<Entry>& entries, const fs::path& staging, const fs::path& aside,
                                   const fs::path& destination) {
-    for (const Entry& entry : entries) {
+    struct Placed {
+        fs::path target, older;  // older: empty when nothing stood there
+    };
+    std::vector<Placed> placed;
+    const auto failing = [&](std::string fault) {
+        for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+            std::error_code ignored;
+            fs::remove(p->target, ignored);
+            if (!p->older.empty()) fs::rename(p->older, p->target, ignored);
+        }
+        return std::optional<std::string>(std::move(fault));
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         const fs::path target = destination / entry.relative;
-        if (!inside(destination, target)) return "unsafe entry: " + entry.name;
+        if (!inside(destination, target)) return failing("unsafe entry: " + entry.name);
         std::error_code error;
         fs::create_directories(entry.directory ? target : target.parent_path(), error);
-        if (error) return "cannot create the directory of " + entry.name + ": " + error.message();
+        if (error) return failing("cannot create the directory of " + entry.name + ": " + error.message());
         if (entry.directory) continue;
+        Placed here{target, {}};
+        if (fs::exists(fs::symlink_status(target, error))) {
+            here.older = aside / std::to_string(i);
+            fs::rename(target, here.older, error);
+            if (error) return failing("cannot write " + entry.name + ": " + error.message());
+        }
         fs::rename(staging / entry.relative, target, error);
-        if (error) return "cannot write " + entry.name + ": " + error.message();
+        if (error) {
+            std::error_code ignored;
+            if (!here.older.empty()) fs::rename(here.older, target, ignored);
+            return failing("cannot write " + entry.name + ": " + error.message());
+        }
+        placed.push_back(here);
+    }
+    for (const Placed& p : placed) {
+        std::error_code ignored;
+        if (!p.older.empty()) fs::remove_all(p.older, ignored);
     }
     return std::nullopt;
 }
@@ -317,7 +356,9 @@ std::optional<std::string> unpackModule(const fs::path& module, const fs::path& 
     if (staging.path.empty()) return std::string("cannot unpack into the destination: ") + std::strerror(errno);
     if (auto fault = stage(module, entries, staging.path, destination, environment)) return fault;
     if (auto fault = checkPlaces(entries, destination)) return fault;
-    return commit(entries, staging.path, destination);
+    StagingFolder aside(destination, true);
+    if (aside.path.empty()) return std::string("cannot unpack into the destination: ") + std::strerror(errno);
+    return commit(entries, staging.path, aside.path, destination);
 }
 
 }  // namespace qiracmd
