@@ -181,6 +181,30 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
     if (!HasFailure()) result.remove();
 }
 
+// Over an older A.TXT, and then over its own files: each file is replaced,
+// and no temporary or set-aside file is left.
+TEST_F(DosboxInstall, AModuleReplacesOlderFilesAndLeavesNothingElse) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.files = {{"AB.EXE", module(asBytes(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}})))},
+                 {"DEST/A.TXT", asBytes("an older alpha")}};
+    run.batch = {"AB C:\\DEST\\ > C:\\AB1.OUT"};
+    dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E1.TXT");
+    run.batch.push_back("AB C:\\DEST\\ > C:\\AB2.OUT");
+    dosbox::appendExitCodeLadder(run.batch, "F", "C:\\E2.TXT");
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E1.TXT")), 0);
+    EXPECT_EQ(dosbox::exitCodeIn(result.text("E2.TXT")), 0);
+    EXPECT_EQ(result.text("DEST/A.TXT"), "alpha");
+    EXPECT_EQ(result.text("DEST/B.TXT"), "beta");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(result.drive / "DEST")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    if (!HasFailure()) result.remove();
+}
+
 // A directory of B.TXT's name stands in the destination: the self-extractor
 // finds it before it moves anything, so the older A.TXT stays and no
 // temporary file is left.
