@@ -197,7 +197,6 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
     return fault;
 }
 
-// A staging folder inside the destination, removed with what is left in it.
 // A folder of the unpacker's own in the destination, removed with what it
 // holds; with `keepFiles`, only when empty, so that a file it still holds
 // (an older file that could not be put back) is never lost.
@@ -310,13 +309,10 @@ std::optional<std::string> commit(const std::vector<Entry>& entries, const fs::p
             fs::rename(target, here.older, error);
             if (error) return failing("cannot write " + entry.name + ": " + error.message());
         }
-        fs::rename(staging / entry.relative, target, error);
-        if (error) {
-            std::error_code ignored;
-            if (!here.older.empty()) fs::rename(here.older, target, ignored);
-            return failing("cannot write " + entry.name + ": " + error.message());
-        }
+        // Counted before the move, so that a failed move puts the older file back too.
         placed.push_back(here);
+        fs::rename(staging / entry.relative, target, error);
+        if (error) return failing("cannot write " + entry.name + ": " + error.message());
     }
     for (const Placed& p : placed) {
         std::error_code ignored;
