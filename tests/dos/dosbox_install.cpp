@@ -181,14 +181,28 @@ TEST_F(DosboxInstall, TheSelfExtractorRefusesEscapingNamesAndDamagedData) {
     if (!HasFailure()) result.remove();
 }
 
-// Over an older A.TXT, and then over its own files: each file is replaced,
-// and no temporary or set-aside file is left.
-TEST_F(DosboxInstall, AModuleReplacesOlderFilesAndLeavesNothingElse) {
+// A module of A.TXT and B.TXT, run on a drive whose C:\\DEST holds an older
+// A.TXT; `batch` runs it.
+dosbox::Run overAnOlderFile(std::vector<std::string> batch) {
     dosbox::Run run;
     run.machine = "vgaonly";
     run.files = {{"AB.EXE", module(asBytes(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}})))},
                  {"DEST/A.TXT", asBytes("an older alpha")}};
-    run.batch = {"AB C:\\DEST\\ > C:\\AB1.OUT"};
+    run.batch = std::move(batch);
+    return run;
+}
+
+std::vector<std::string> sortedNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Over an older A.TXT, and then over its own files: each file is replaced,
+// and no temporary or set-aside file is left.
+TEST_F(DosboxInstall, AModuleReplacesOlderFilesAndLeavesNothingElse) {
+    dosbox::Run run = overAnOlderFile({"AB C:\\DEST\\ > C:\\AB1.OUT"});
     dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E1.TXT");
     run.batch.push_back("AB C:\\DEST\\ > C:\\AB2.OUT");
     dosbox::appendExitCodeLadder(run.batch, "F", "C:\\E2.TXT");
@@ -198,10 +212,7 @@ TEST_F(DosboxInstall, AModuleReplacesOlderFilesAndLeavesNothingElse) {
     EXPECT_EQ(dosbox::exitCodeIn(result.text("E2.TXT")), 0);
     EXPECT_EQ(result.text("DEST/A.TXT"), "alpha");
     EXPECT_EQ(result.text("DEST/B.TXT"), "beta");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(result.drive / "DEST")) left.push_back(entry.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    EXPECT_EQ(sortedNames(result.drive / "DEST"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
     if (!HasFailure()) result.remove();
 }
 
@@ -209,20 +220,13 @@ TEST_F(DosboxInstall, AModuleReplacesOlderFilesAndLeavesNothingElse) {
 // finds it before it moves anything, so the older A.TXT stays and no
 // temporary file is left.
 TEST_F(DosboxInstall, AModuleThatCannotTakeEveryNameLeavesTheOlderFiles) {
-    dosbox::Run run;
-    run.machine = "vgaonly";
-    run.files = {{"AB.EXE", module(asBytes(zipbuilder::build({{"A.TXT", "alpha"}, {"B.TXT", "beta"}})))},
-                 {"DEST/A.TXT", asBytes("an older alpha")}};
-    run.batch = {"mkdir C:\\DEST\\B.TXT", "AB C:\\DEST\\ > C:\\AB.OUT"};
+    dosbox::Run run = overAnOlderFile({"mkdir C:\\DEST\\B.TXT", "AB C:\\DEST\\ > C:\\AB.OUT"});
     dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
     const auto result = dosbox::run(run);
     ASSERT_TRUE(result.finished) << result.drive;
     EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), 1);
     EXPECT_EQ(result.text("DEST/A.TXT"), "an older alpha");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(result.drive / "DEST")) left.push_back(entry.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    EXPECT_EQ(sortedNames(result.drive / "DEST"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
     if (!HasFailure()) result.remove();
 }
 
