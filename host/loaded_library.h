@@ -1,7 +1,8 @@
 // A shared library that a program loads only when it first needs it, kept
 // for the rest of the run: picshow's PNG output and runs without a display
-// never pay for loading and relocating SDL2, chafa or the terminfo library. Its functions are looked up by name,
-// each with the type of the library's own header.
+// never pay for loading and relocating SDL2, chafa or the terminfo library.
+// Its functions are looked up by name, each with the type of the library's
+// own header.
 #pragma once
 
 #include <dlfcn.h>
