@@ -4,10 +4,11 @@
 // same raster into a flat buffer on the host (throughput_vs_plain_decode,
 // 1 = as fast); and the time against a plain copy of as many bytes into the
 // same video window through the same machine.
-#include "machine.h"
-#include "viewer_program.h"
-#include "picture/picture_file.h"
-#include "viewer.h"
+#include "viewer/platform/pc.h"
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
+#include "tools/picture/picture_file.h"
+#include "viewer/viewer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "chafa_library.h"
+#include "frontends/chafa_library.h"
 
-#include <host/loaded_library.h>
+#include "host/loaded_library.h"
 
 namespace picshow {
 namespace {

@@ -3,10 +3,10 @@
 // graphics mode; "text mode" gives the window or terminal back as it was.
 #pragma once
 
-#include "keystroke.h"
-#include "options.h"
+#include "frontends/keystroke.h"
+#include "frontends/picshow_options.h"
 
-#include <card.h>
+#include "emulator/card.h"
 
 #include <chrono>
 #include <memory>

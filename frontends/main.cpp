@@ -1,12 +1,12 @@
 // picshow on the host: the self-displaying picture run on an emulated PC,
 // shown in a window, in the terminal or as a PNG file.
-#include "options.h"
-#include "picture_source.h"
-#include "session.h"
+#include "frontends/picshow_options.h"
+#include "frontends/picture_source.h"
+#include "frontends/session.h"
 
-#include <host/cli.h>
-#include <machine.h>
-#include <viewer_program.h>
+#include "host/cli.h"
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
 
 #include <cstdio>
 #include <exception>

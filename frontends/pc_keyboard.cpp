@@ -1,4 +1,4 @@
-#include "pc_keyboard.h"
+#include "frontends/pc_keyboard.h"
 
 #include <algorithm>
 #include <array>

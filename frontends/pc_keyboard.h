@@ -3,9 +3,9 @@
 // Alt. The host displays map their own key codes onto these make codes.
 #pragma once
 
-#include "keystroke.h"
+#include "frontends/keystroke.h"
 
-#include <host/terminal/keys.h>
+#include "host/terminal/keys.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "picture_source.h"
+#include "frontends/picture_source.h"
 
-#include <host/file_handle.h>
-#include <machine.h>
+#include "host/file_handle.h"
+#include "emulator/machine.h"
 
 #include <cerrno>
 #include <cstring>

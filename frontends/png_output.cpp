@@ -1,7 +1,7 @@
-#include "png_output.h"
+#include "frontends/png_output.h"
 
 #include "host/staged_files.h"
-#include "zlib_stream.h"
+#include "frontends/zlib_stream.h"
 
 #include <libdeflate.h>
 

@@ -4,7 +4,7 @@
 // replaced whole or not at all.
 #pragma once
 
-#include <card.h>
+#include "emulator/card.h"
 
 #include <cstdint>
 #include <span>

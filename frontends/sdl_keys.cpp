@@ -1,6 +1,6 @@
-#include "sdl_keys.h"
+#include "frontends/sdl_keys.h"
 
-#include "pc_keyboard.h"
+#include "frontends/pc_keyboard.h"
 
 #include <algorithm>
 #include <array>

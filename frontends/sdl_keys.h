@@ -2,7 +2,7 @@
 // scan code) picks the PC key, and the shift states pick what it gives.
 #pragma once
 
-#include "keystroke.h"
+#include "frontends/keystroke.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "sdl_library.h"
+#include "frontends/sdl_library.h"
 
-#include <host/loaded_library.h>
+#include "host/loaded_library.h"
 
 namespace picshow {
 namespace {

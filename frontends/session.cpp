@@ -1,8 +1,8 @@
-#include "session.h"
+#include "frontends/session.h"
 
-#include "png_output.h"
+#include "frontends/png_output.h"
 
-#include <host/cli.h>
+#include "host/cli.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // when the wait begins.
 #pragma once
 
-#include "display.h"
-#include "options.h"
+#include "frontends/display.h"
+#include "frontends/picshow_options.h"
 
-#include <machine.h>
+#include "emulator/machine.h"
 
 #include <chrono>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "terminal_capabilities.h"
+#include "frontends/terminal_capabilities.h"
 
 #include <cstdlib>
 

@@ -3,10 +3,10 @@
 // environment names, confirmed by the terminal's own answers.
 #pragma once
 
-#include "options.h"
+#include "frontends/picshow_options.h"
 
-#include <host/terminal/query.h>
-#include <host/terminal/terminfo.h>
+#include "host/terminal/query.h"
+#include "host/terminal/terminfo.h"
 
 #include <map>
 #include <string>

@@ -3,16 +3,16 @@
 // as many colours as the terminal shows; 4:3 and as large as the terminal
 // allows; redrawn no faster than the terminal takes it. Keys are read raw
 // and decoded.
-#include "chafa_library.h"
-#include "display.h"
-#include "terminal_capabilities.h"
-#include "terminal_keys.h"
-#include "terminal_kitty.h"
+#include "frontends/chafa_library.h"
+#include "frontends/display.h"
+#include "frontends/terminal_capabilities.h"
+#include "frontends/terminal_keys.h"
+#include "frontends/terminal_kitty.h"
 
-#include <host/terminal/output.h>
-#include <host/terminal/query.h>
-#include <host/terminal/raw_mode.h>
-#include <host/terminal/terminfo.h>
+#include "host/terminal/output.h"
+#include "host/terminal/query.h"
+#include "host/terminal/raw_mode.h"
+#include "host/terminal/terminfo.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "terminal_keys.h"
+#include "frontends/terminal_keys.h"
 
-#include "pc_keyboard.h"
+#include "frontends/pc_keyboard.h"
 
 namespace picshow {
 namespace {

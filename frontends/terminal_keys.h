@@ -3,9 +3,9 @@
 // hands over for them under their shift states.
 #pragma once
 
-#include "keystroke.h"
+#include "frontends/keystroke.h"
 
-#include <host/terminal/keys.h>
+#include "host/terminal/keys.h"
 
 #include <optional>
 

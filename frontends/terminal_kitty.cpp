@@ -1,6 +1,6 @@
-#include "terminal_kitty.h"
+#include "frontends/terminal_kitty.h"
 
-#include "zlib_stream.h"
+#include "frontends/zlib_stream.h"
 
 #include <algorithm>
 #include <string_view>

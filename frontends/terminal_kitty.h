@@ -3,7 +3,7 @@
 // each frame replaces the last in place and kitty scales it to the cells.
 #pragma once
 
-#include <card.h>
+#include "emulator/card.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The emulated monitor in an SDL window: scaled to fit with the 4:3 shape of
 // a PC monitor whatever the mode's pixel count, pixels kept crisp, keys
 // turned into BIOS keystrokes.
-#include "display.h"
-#include "sdl_keys.h"
-#include "sdl_library.h"
+#include "frontends/display.h"
+#include "frontends/sdl_keys.h"
+#include "frontends/sdl_library.h"
 
 #include <unistd.h>
 

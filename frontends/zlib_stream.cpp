@@ -1,4 +1,4 @@
-#include "zlib_stream.h"
+#include "frontends/zlib_stream.h"
 
 #include <libdeflate.h>
 

@@ -7,8 +7,8 @@
 // Input: byte 0 the drives (A to H) that exist, byte 1 their free space,
 // byte 2 the screen height and which files the disk holds, byte 3 the
 // number of keys, those keys, then the README.
-#include "installer.h"
-#include "scripted_machine.h"
+#include "installer/installer.h"
+#include "tests/installer/scripted_machine.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // self-extractor when its file is given).
 //
 //   fuzz_seeds FOLDER [MODULE.STB]   (FOLDER/<target>/ for each target)
-#include "picture/picture_file.h"
-#include "picture_input.h"
+#include "tools/picture/picture_file.h"
+#include "fuzz/picture_input.h"
 
 #include <archive.h>
 #include <archive_entry.h>

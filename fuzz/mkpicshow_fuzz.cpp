@@ -5,10 +5,10 @@
 //
 // Input: bytes 0 and 1 choose the options, byte 2 the input file's
 // extension (for formats the library knows only by name), then the file.
-#include "make.h"
-#include "options.h"
-#include "picture/picture_file.h"
-#include "picture/picture_reader.h"
+#include "tools/mkpicshow/make.h"
+#include "tools/mkpicshow/mkpicshow_options.h"
+#include "tools/picture/picture_file.h"
+#include "tools/picture/picture_reader.h"
 
 #include <Magick++.h>
 

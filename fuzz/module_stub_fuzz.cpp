@@ -4,8 +4,8 @@
 // holds, every file and directory the unpacker makes lies inside the
 // destination, every file it opens is closed, and a run that fails leaves
 // nothing behind: all or nothing.
-#include "module_io.h"
-#include "unpack.h"
+#include "dos/module/module_io.h"
+#include "dos/module/unpack.h"
 
 #include <cstdio>
 #include <cstdlib>

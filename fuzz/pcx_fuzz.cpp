@@ -1,6 +1,6 @@
 // mkpicshow's PCX reader: header, scan lines and the 256-colour palette,
 // decoded to true colour and, for 8-bit pictures, taken as layout rows.
-#include "pcx.h"
+#include "tools/mkpicshow/pcx.h"
 
 #include <cstdint>
 #include <cstdlib>

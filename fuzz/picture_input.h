@@ -5,7 +5,7 @@
 // raster. An input too short to reach the gap is the whole file.
 #pragma once
 
-#include "picture/picture_file.h"
+#include "tools/picture/picture_file.h"
 
 #include <cstdint>
 #include <span>

@@ -2,8 +2,8 @@
 // and raster walked row by row. What it accepts must hold together: the
 // pixels fill the picture and the row lengths add up to the raster. The
 // input is the file in the compact form of picture_input.h.
-#include "picture/picture_reader.h"
-#include "picture_input.h"
+#include "tools/picture/picture_reader.h"
+#include "fuzz/picture_input.h"
 
 #include <cstdint>
 #include <cstdlib>

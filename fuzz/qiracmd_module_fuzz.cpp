@@ -3,7 +3,7 @@
 // drive C. Whatever the archive holds, nothing lands outside the
 // destination, no link is made, a refused module leaves the destination
 // empty, and an unpacked one leaves no temporary file or folder behind.
-#include "commands.h"
+#include "tools/qiracmd/commands.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -7,10 +7,10 @@
 // the compact form of picture_input.h.
 // A run that is still going after a bounded amount of emulated work is a
 // hang and aborts.
-#include "machine.h"
-#include "viewer_program.h"
-#include "picture_input.h"
-#include "picture_source.h"
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
+#include "fuzz/picture_input.h"
+#include "frontends/picture_source.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "staged_files.h"
-#include "write_all.h"
+#include "host/staged_files.h"
+#include "host/write_all.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "write_all.h"
+#include "host/write_all.h"
 
 #include <cerrno>
 #include <unistd.h>

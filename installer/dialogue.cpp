@@ -1,7 +1,7 @@
 // The installation dialogue from the marker-file check to the completion
 // texts. Ordinary output goes to the standard output; every failure goes to
 // the standard error stream, ends with the abort text and gives exit code 1.
-#include "installer.h"
+#include "installer/installer.h"
 
 InstallerState installer;
 

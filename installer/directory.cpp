@@ -1,7 +1,7 @@
 // The destination directory: the typed text made into a path, created on
 // the chosen drive, turned into its two command forms and entered at the
 // end.
-#include "installer.h"
+#include "installer/installer.h"
 
 namespace {
 

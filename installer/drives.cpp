@@ -1,6 +1,6 @@
 // The drives that may be installed to, their list and the choice of one,
 // and the free-space check on the chosen drive.
-#include "installer.h"
+#include "installer/installer.h"
 
 namespace {
 

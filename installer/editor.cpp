@@ -1,7 +1,7 @@
 // The one-line editor behind the directory question. The caller has
 // written its question and passes a buffer holding the starting text with
 // room for maxLength characters and the NUL.
-#include "installer.h"
+#include "installer/installer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "platform/services.h"
+#include "installer/platform/services.h"
 
 // Module table.
 

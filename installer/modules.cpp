@@ -1,6 +1,6 @@
 // The five modules of the package, their size figures and the command line
 // that installs each of them.
-#include "installer.h"
+#include "installer/installer.h"
 
 ModuleEntry moduleTable[moduleCount] = {
     {moduleProgram, 297000, "QIRAMUSC.EXE", "QIRA Music System program/drivers", 'N'},

@@ -1,6 +1,6 @@
 // The README pager: 23 lines a page on rows 1 to 23, the continue prompt on
 // row 24.
-#include "installer.h"
+#include "installer/installer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The console toolkit of the dialogue: line clearing, centred texts, the
 // continue prompt, key reading, the yes/no wait and the two headers.
-#include "installer.h"
+#include "installer/installer.h"
 
 void clearLine() {
     dos::moveCursor(1, dos::cursorRow());

@@ -1,7 +1,7 @@
 // NUL-terminated texts in fixed buffers. Every writer is given the room of
 // its buffer, counting the terminating NUL, and cuts the text short rather
 // than write past it.
-#include "installer.h"
+#include "installer/installer.h"
 
 int16_t textLength(const char* text) {
     int16_t length = 0;

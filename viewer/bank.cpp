@@ -1,7 +1,7 @@
 // Mapping one 64 KB bank of super VGA memory into the window at A000h.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which display adapter the machine has, when no switch named one.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fading the picture in from black and out to black through the DAC.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 namespace {
 

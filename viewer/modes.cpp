@@ -1,7 +1,7 @@
 // Display modes, row address tables and the way back to text mode.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

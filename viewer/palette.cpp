@@ -1,7 +1,7 @@
 // The picture's colours in the adapter's colour registers.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The viewer's main sequence: from its own image to the exit code.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

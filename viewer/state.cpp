@@ -1,5 +1,5 @@
 // The viewer's one state area with its load values.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 ViewerState viewerState = {
     .adapterKind = adapterNone,

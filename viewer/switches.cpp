@@ -1,7 +1,7 @@
 // The command tail: adapter overrides, /DIS, /Wnn, /KEY, /FAD, /VER and "?".
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The viewer's fixed texts, each "$"-terminated for the DOS print service.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 #define LINE(text) text "\r\n"
 #define HELP(text) LINE("       " text)

@@ -1,8 +1,8 @@
 // Picture rows from the raster in the image to video memory: raw or run-length
 // coded, plain, plane by plane, or through the super VGA banks.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The timed wait: timer ticks counted by our own handler on interrupt 1Ch.
-#include "viewer.h"
+#include "viewer/viewer.h"
 
-#include "platform/pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 // it is left behind, and the return code is 1.
 #include <stdint.h>
 
-#include "dos_calls.h"
-#include "dos_files.h"
-#include "dos_process.h"
-#include "format.h"
-#include "unpack.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_files.h"
+#include "dos/runtime/dos_process.h"
+#include "dos/runtime/format.h"
+#include "dos/module/unpack.h"
 
 // What the start-up code says of a module file cut inside this program.
 asm(".pushsection .text.start, \"ax\"\n"

@@ -3,12 +3,12 @@
 // last kilobyte; the entries through the central directory. An executable in front of an archive whose offsets
 // count from the archive's own start shifts every offset by one amount,
 // which the end record's position gives.
-#include "unpack.h"
+#include "dos/module/unpack.h"
 
 #include <stdarg.h>
 
-#include "format.h"
-#include "module_io.h"
+#include "dos/runtime/format.h"
+#include "dos/module/module_io.h"
 
 namespace unpack {
 

@@ -1,4 +1,4 @@
-# add_dos_program(TARGET EXE SOURCES file... INCLUDES dir... DEPENDS file...)
+# add_dos_program(TARGET EXE SOURCES file... DEPENDS file...)
 # Builds a small DOS program of one 64 KB segment from C++ sources and the
 # shared start-up code and runtime: g++ -m16 (386 or later), ld to a flat
 # image, mzwrap.
@@ -18,11 +18,8 @@ if(QIRA_WARNINGS_AS_ERRORS)
 endif()
 
 function(add_dos_program target exe)
-  cmake_parse_arguments(P "" "" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
-  set(include_flags -I${QIRA_DOS_RUNTIME})
-  foreach(dir ${P_INCLUDES})
-    list(APPEND include_flags -I${dir})
-  endforeach()
+  cmake_parse_arguments(P "" "" "SOURCES;DEPENDS" ${ARGN})
+  set(include_flags -I${PROJECT_SOURCE_DIR})
   file(GLOB runtime_headers ${QIRA_DOS_RUNTIME}/*.h)
   set(objects)
   # The whole runtime goes into every program; the linker keeps what it calls.

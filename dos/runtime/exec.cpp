@@ -1,6 +1,6 @@
 // EXEC: loading and running a child program (16-bit code only).
-#include "dos_calls.h"
-#include "dos_process.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_process.h"
 
 // EXEC's saved stack and its outcome live in the code segment, which is the
 // data segment; the interrupt call reads and writes the program's data

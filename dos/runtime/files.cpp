@@ -1,6 +1,6 @@
 // DOS's file, directory and drive services.
-#include "dos_calls.h"
-#include "dos_files.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_files.h"
 
 namespace doscall {
 

@@ -1,7 +1,7 @@
 // The small formatter of the DOS build: the conversions the dialogue uses
 // (%s, %c, %d and %ld with an optional "-" and a field width), written into a
 // caller's buffer.
-#include "format.h"
+#include "dos/runtime/format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's process: PSP, environment, a child's return code and exit.
-#include "dos_calls.h"
-#include "dos_process.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_process.h"
 
 namespace doscall {
 

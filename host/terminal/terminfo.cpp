@@ -5,7 +5,7 @@
 // lines, ...): it is included here alone.
 #include "host/terminal/terminfo.h"
 
-#include <host/loaded_library.h>
+#include "host/loaded_library.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,8 +1,8 @@
-#include "memory_drive.h"
+#include "tests/dos-module/memory_drive.h"
 
 #include <cstring>
 
-#include "module_io.h"
+#include "dos/module/module_io.h"
 
 namespace memorydrive {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "memory_drive.h"
-#include "unpack.h"
-#include "zip_builder.h"
+#include "tests/dos-module/memory_drive.h"
+#include "dos/module/unpack.h"
+#include "tests/common/zip_builder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The DOS programs' own formatter against the C library's printf, for the
 // conversions the installer uses.
-#include "format.h"
+#include "dos/runtime/format.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // from a key file, and SHOW.BAT takes each of its branches on the key that
 // ended the picture (stuffed into the BIOS buffer before it starts) or on
 // the time running out.
-#include "dosbox.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/test_pictures.h"
 
 #include <gtest/gtest.h>
 

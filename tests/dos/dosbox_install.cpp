@@ -2,10 +2,10 @@
 // whole dialogue with keys from a file, the quiet and failing endings, and
 // the self-extractor's refusal of archives that would write outside the
 // destination or whose data is damaged.
-#include "dosbox.h"
-#include "screen_dump.h"
-#include "test_pictures.h"
-#include "zip_builder.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/screen_dump.h"
+#include "tests/dos/test_pictures.h"
+#include "tests/common/zip_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The DOSBox tests skip (exit code 77) on machines without DOSBox.
-#include "dosbox.h"
+#include "tests/dos/dosbox.h"
 
 #include <gtest/gtest.h>
 

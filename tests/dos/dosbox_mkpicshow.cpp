@@ -1,9 +1,9 @@
 // Pictures made by mkpicshow for DOS run in DOSBox with the real viewer and
 // show what the emulated PC shows for the same file.
-#include "dosbox.h"
-#include "host_run.h"
-#include "shown_screen.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/host_run.h"
+#include "tests/dos/shown_screen.h"
+#include "tests/dos/test_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Each DOSBox machine that has a display mode of the viewer shows generated
 // pictures; the screen read back from the emulator's video memory and DAC
 // must equal the host emulation's screen for the same file and switches.
-#include "dosbox.h"
-#include "host_run.h"
-#include "screen_compare.h"
-#include "screen_dump.h"
-#include "shown_screen.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/host_run.h"
+#include "tests/dos/screen_compare.h"
+#include "tests/dos/screen_dump.h"
+#include "tests/dos/shown_screen.h"
+#include "tests/dos/test_pictures.h"
 
 #include <gtest/gtest.h>
 

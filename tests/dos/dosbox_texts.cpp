@@ -4,10 +4,10 @@
 // codes come from an "if errorlevel" ladder; keys are stuffed into the BIOS
 // buffer before the run and taken out and listed after it; the timer-tick
 // vector is read before and after, and the video mode after.
-#include "dosbox.h"
-#include "host_run.h"
-#include "screen_dump.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/host_run.h"
+#include "tests/dos/screen_dump.h"
+#include "tests/dos/test_pictures.h"
 
 #include <gtest/gtest.h>
 

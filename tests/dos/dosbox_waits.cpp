@@ -2,9 +2,9 @@
 // where nothing answers at the VGA's ports and the colour status port floats
 // at FFh, every VGA and super VGA switch still ends, with the exit code the
 // host emulation gives and the same text (none) as it prints.
-#include "dosbox.h"
-#include "host_run.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/host_run.h"
+#include "tests/dos/test_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "host_run.h"
+#include "tests/dos/host_run.h"
 
 #include <stdexcept>
 
-#include "viewer_program.h"
+#include "emulator/viewer/viewer_program.h"
 
 namespace hostrun {
 

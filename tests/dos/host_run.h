@@ -1,7 +1,7 @@
 // The same program on the host's emulated PC, for comparison with DOSBox.
 #pragma once
 
-#include "machine.h"
+#include "emulator/machine.h"
 
 #include <string>
 #include <vector>

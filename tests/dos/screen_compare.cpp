@@ -1,4 +1,4 @@
-#include "screen_compare.h"
+#include "tests/dos/screen_compare.h"
 
 #include <cstdio>
 #include <map>

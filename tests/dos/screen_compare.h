@@ -1,8 +1,8 @@
 // Comparing the screen read back from DOSBox with the host emulation's.
 #pragma once
 
-#include "card.h"
-#include "screen_dump.h"
+#include "emulator/card.h"
+#include "tests/dos/screen_dump.h"
 
 #include <string>
 

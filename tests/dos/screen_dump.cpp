@@ -1,4 +1,4 @@
-#include "screen_dump.h"
+#include "tests/dos/screen_dump.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "shown_screen.h"
+#include "tests/dos/shown_screen.h"
 
-#include "dosbox.h"
-#include "host_run.h"
-#include "screen_compare.h"
-#include "test_pictures.h"
+#include "tests/dos/dosbox.h"
+#include "tests/dos/host_run.h"
+#include "tests/dos/screen_compare.h"
+#include "tests/dos/test_pictures.h"
 
 std::string dosboxShowsHostScreen(const ScreenCase& c, const std::string& name, const std::vector<uint8_t>& program) {
     dosbox::Run run;

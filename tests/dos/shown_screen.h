@@ -3,7 +3,7 @@
 // machine's screen for the same file and command tail.
 #pragma once
 
-#include "screen_dump.h"
+#include "tests/dos/screen_dump.h"
 
 #include <cstdint>
 #include <string>

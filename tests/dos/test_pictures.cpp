@@ -1,4 +1,4 @@
-#include "test_pictures.h"
+#include "tests/dos/test_pictures.h"
 
 #include <algorithm>
 #include <fstream>

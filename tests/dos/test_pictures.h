@@ -3,7 +3,7 @@
 // screens, shorter ones, and rasters longer than 64 KB.
 #pragma once
 
-#include "picture/picture_file.h"
+#include "tools/picture/picture_file.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The colour card in the modes the motherboard BIOS sets: the 640 by 200
 // two-colour mode with its interleaved rows, and 80-column text.
-#include "cga.h"
-#include "machine_rig.h"
+#include "emulator/cga.h"
+#include "tests/emulator-cards/machine_rig.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // a DOS program finds it at start-up: the video ROM, the monochrome and
 // colour memory windows, the monochrome status port, the BIOS's current
 // mode and its state information call.
-#include "machine_rig.h"
+#include "tests/emulator-cards/machine_rig.h"
 
 #include <array>
 
@@ -70,7 +70,7 @@ TEST_P(BusAtPowerOn, AnswersWhereItsCardDecodesAndFloatsElsewhere) {
     for (int i = 0; i < 2000 && !status; ++i) status = m->inb(0x3BA) != 0xFF;
     EXPECT_EQ(status, c.monoStatus);
 
-    pc::Registers r;
+    emu::Registers r;
     r.ax = 0x1B00;
     std::array<uint8_t, 64> buffer{};
     r.data = buffer.data();
@@ -94,7 +94,7 @@ TEST(SuperVgaBios, ReportsTheVgaModesIncluding11h) {
     for (const char* name : {"paradise", "ati", "trident", "tseng", "oak"}) {
         auto m = machine(name);
         ASSERT_TRUE(m);
-        pc::Registers r;
+        emu::Registers r;
         r.ax = 0x1B00;
         std::array<uint8_t, 64> buffer{};
         r.data = buffer.data();

@@ -2,7 +2,8 @@
 // port and memory accesses and INT 10h calls.
 #pragma once
 
-#include "machine.h"
+#include "viewer/platform/pc.h"
+#include "emulator/machine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ inline std::unique_ptr<emu::Machine> machine(const std::string& name) {
     return m;
 }
 
-inline pc::Registers int10(emu::Machine& m, uint16_t ax, uint16_t bx = 0) {
-    pc::Registers r;
+inline emu::Registers int10(emu::Machine& m, uint16_t ax, uint16_t bx = 0) {
+    emu::Registers r;
     r.ax = ax;
     r.bx = bx;
     m.biosInt(0x10, r);

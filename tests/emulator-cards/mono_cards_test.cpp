@@ -1,10 +1,10 @@
 // The monochrome cards: the Hercules card's graphics mode, its pages and
 // its vertical sync bit, and the plain monochrome adapter that has neither.
-#include "hercules.h"
-#include "machine_rig.h"
-#include "mda.h"
+#include "emulator/hercules.h"
+#include "tests/emulator-cards/machine_rig.h"
+#include "emulator/mda.h"
 
-#include "hercules_crtc.h"
+#include "tests/common/hercules_crtc.h"
 
 #include <array>
 

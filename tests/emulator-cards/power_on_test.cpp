@@ -2,16 +2,16 @@
 // it back with reset(): both must be the same power-on state. A card that
 // has been written all over and then reset answers every register and shows
 // the same screen as a card just built.
-#include "ati.h"
-#include "cga.h"
-#include "ega.h"
-#include "hercules.h"
-#include "mda.h"
-#include "oak.h"
-#include "paradise.h"
-#include "trident.h"
-#include "tseng.h"
-#include "vga.h"
+#include "emulator/ati.h"
+#include "emulator/cga.h"
+#include "emulator/ega.h"
+#include "emulator/hercules.h"
+#include "emulator/mda.h"
+#include "emulator/oak.h"
+#include "emulator/paradise.h"
+#include "emulator/trident.h"
+#include "emulator/tseng.h"
+#include "emulator/vga.h"
 
 #include <gtest/gtest.h>
 

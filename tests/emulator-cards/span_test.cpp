@@ -2,10 +2,11 @@
 // stored one at a time: on every card, in every addressing and write mode a
 // span takes, the display memory and the screen come out the same. Spans
 // start anywhere, run past the end of a window and wrap within their segment.
-#include "cga.h"
-#include "machine_rig.h"
-#include "vga.h"
-#include "vga_bios.h"
+#include "viewer/platform/pc.h"
+#include "emulator/cga.h"
+#include "tests/emulator-cards/machine_rig.h"
+#include "emulator/vga.h"
+#include "emulator/vga_bios.h"
 
 #include <ostream>
 #include <random>

@@ -2,13 +2,13 @@
 // chip's bank register sequence places the right 64 KB of the 512 KB under
 // the window at A000h, and the screen shows the whole linear memory through
 // the DAC. Locked extended registers ignore writes.
-#include "ati.h"
-#include "machine_rig.h"
-#include "oak.h"
-#include "paradise.h"
-#include "super_vga.h"
-#include "trident.h"
-#include "tseng.h"
+#include "emulator/ati.h"
+#include "tests/emulator-cards/machine_rig.h"
+#include "emulator/oak.h"
+#include "emulator/paradise.h"
+#include "emulator/super_vga.h"
+#include "emulator/trident.h"
+#include "emulator/tseng.h"
 
 using namespace cards_test;
 

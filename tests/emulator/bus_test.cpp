@@ -1,9 +1,10 @@
 // Address and port decoding: what answers where, and what floats.
-#include "machine_fixture.h"
+#include "tests/emulator/machine_fixture.h"
 
-#include "bus.h"
-#include "cga.h"
-#include "vga.h"
+#include "viewer/platform/pc.h"
+#include "emulator/bus.h"
+#include "emulator/cga.h"
+#include "emulator/vga.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 // DOS: loading an MZ program behind its program segment prefix, print, exit,
 // PSP.
-#include "machine_fixture.h"
+#include "viewer/platform/pc.h"
+#include "tests/emulator/machine_fixture.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,8 @@
 // pc::expandRuns, the run-length expansion in bulk: which codes it takes,
 // what it stores and where it stops. The DOS implementation follows the same
 // rule; the DOSBox screen tests hold it to the host's screens.
-#include "machine_fixture.h"
+#include "viewer/platform/pc.h"
+#include "tests/emulator/machine_fixture.h"
 
 #include <ostream>
 #include <vector>

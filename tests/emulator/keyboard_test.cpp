@@ -1,6 +1,7 @@
 // The keyboard BIOS: the ring buffer in the BIOS data area, key read and key
 // status, keys typed at emulated times.
-#include "machine_fixture.h"
+#include "viewer/platform/pc.h"
+#include "tests/emulator/machine_fixture.h"
 
 namespace emu::testing {
 namespace {

@@ -2,7 +2,8 @@
 // to look at it from the CPU's side.
 #pragma once
 
-#include "machine.h"
+#include "viewer/platform/pc.h"
+#include "emulator/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The video BIOS's mode set and its palette, DAC and information services,
 // seen from the registers and the screen they leave behind.
-#include "machine_fixture.h"
+#include "tests/emulator/machine_fixture.h"
 
-#include "vga.h"
+#include "viewer/platform/pc.h"
+#include "emulator/vga.h"
 
 namespace emu::testing {
 namespace {

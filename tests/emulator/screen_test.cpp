@@ -1,10 +1,11 @@
 // What the monitor shows for memory written directly: a picture made by the
 // test, written the way each mode lays out its pixels, must come back pixel
 // for pixel in the colours the test programmed.
-#include "machine_fixture.h"
+#include "tests/emulator/machine_fixture.h"
 
-#include "ega.h"
-#include "vga.h"
+#include "viewer/platform/pc.h"
+#include "emulator/ega.h"
+#include "emulator/vga.h"
 
 #include <random>
 #include <vector>

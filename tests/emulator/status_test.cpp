@@ -1,7 +1,8 @@
 // Input status 1: the vertical retrace follows the CRT controller's timing
 // against the emulated clock; reading the port resets the attribute
 // controller's flip-flop.
-#include "machine_fixture.h"
+#include "viewer/platform/pc.h"
+#include "tests/emulator/machine_fixture.h"
 
 namespace emu::testing {
 namespace {

@@ -1,6 +1,7 @@
 // The timer tick: the BIOS count, the user tick vector 1Ch, the interrupt
 // flag.
-#include "machine_fixture.h"
+#include "viewer/platform/pc.h"
+#include "tests/emulator/machine_fixture.h"
 
 namespace emu::testing {
 namespace {
@@ -47,7 +48,7 @@ protected:
     static constexpr pc::FarAddress counter{0x1234, 0x0056};
 
     void SetUp() override {
-        m->setHostHandler(counter, [this] { ++counted; });
+        m->setHostHandler({counter.segment, counter.offset}, [this] { ++counted; });
     }
 
     pc::FarAddress getVector() {
@@ -108,7 +109,7 @@ TEST_F(TickVector, HaltWithInterruptsDisabledIsAnError) {
 
 TEST_F(TickVector, HandlerDoesNotNest) {
     int depth = 0, deepest = 0;
-    m->setHostHandler(counter, [&] {
+    m->setHostHandler({counter.segment, counter.offset}, [&] {
         ++depth;
         deepest = std::max(deepest, depth);
         pc::enableInterrupts();                          // as a handler does first

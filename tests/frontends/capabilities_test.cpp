@@ -1,10 +1,10 @@
 // What the terminal display makes of the environment, the terminal's
 // description and the terminal's answers; the descriptions come from the
 // system's own terminfo database.
-#include "terminal_capabilities.h"
+#include "frontends/terminal_capabilities.h"
 
-#include <host/terminal/query.h>
-#include <host/terminal/terminfo.h>
+#include "host/terminal/query.h"
+#include "host/terminal/terminfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // memory can hold or that never ends, and a PNG file that cannot be written
 // whole (a full disk, a file size limit), written through a link, or named
 // by something that is not a regular file.
-#include "fixtures.h"
-#include "process.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
 
-#include <machine.h>
+#include "emulator/machine.h"
 
 #include <gtest/gtest.h>
 

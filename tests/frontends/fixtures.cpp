@@ -1,10 +1,10 @@
-#include "fixtures.h"
+#include "tests/frontends/fixtures.h"
 
-#include "process.h"
+#include "tests/frontends/process.h"
 
-#include <machine.h>
-#include <viewer_program.h>
-#include <picture/picture_file.h>
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
+#include "tools/picture/picture_file.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // machine itself shows it when the viewer's wait begins.
 #pragma once
 
-#include <card.h>
+#include "emulator/card.h"
 
 #include <cstdint>
 #include <optional>

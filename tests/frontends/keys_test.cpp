@@ -2,10 +2,10 @@
 // names, from SDL's keys with their shift states and from the byte
 // sequences that terminals send. The expected pairs are those of the IBM
 // PC/AT BIOS keyboard tables.
-#include "options.h"
-#include "pc_keyboard.h"
-#include "sdl_keys.h"
-#include "terminal_keys.h"
+#include "frontends/picshow_options.h"
+#include "frontends/pc_keyboard.h"
+#include "frontends/sdl_keys.h"
+#include "frontends/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // characters, and the RGB pixels back from the payload through a base64
 // decoder of the test's own and zlib's inflate (not the compressor that
 // wrote it).
-#include <terminal_kitty.h>
+#include "frontends/terminal_kitty.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

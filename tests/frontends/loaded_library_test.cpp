@@ -2,7 +2,7 @@
 // found in a library that loads, and otherwise the error that picshow's
 // message passes on, naming the library and the function; the functions
 // looked up once for the whole run.
-#include <host/loaded_library.h>
+#include "host/loaded_library.h"
 
 #include <gtest/gtest.h>
 

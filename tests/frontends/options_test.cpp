@@ -1,5 +1,5 @@
 // Host options and the DOS command tail built from the rest.
-#include "options.h"
+#include "frontends/picshow_options.h"
 
 #include <gtest/gtest.h>
 

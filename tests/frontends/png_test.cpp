@@ -2,10 +2,10 @@
 // in the fewest bits a pixel for the colours on the screen, rows of odd
 // widths included, and in truecolour past 256 colours (which no PC mode
 // shows); from colour numbers, the same file as from their colours.
-#include "fixtures.h"
-#include "process.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
 
-#include <png_output.h>
+#include "frontends/png_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The picshow program as a user runs it, without a window or terminal:
 // bad picture files, PNG output checked against the emulated screen, the
 // viewer's texts and exit codes.
-#include "fixtures.h"
-#include "process.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
 
-#include <machine.h>
-#include <viewer_program.h>
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
 
 #include <gtest/gtest.h>
 

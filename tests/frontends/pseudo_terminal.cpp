@@ -1,6 +1,6 @@
-#include "pseudo_terminal.h"
+#include "tests/frontends/pseudo_terminal.h"
 
-#include "process.h"
+#include "tests/frontends/process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,8 +3,8 @@
 // written; the graphics protocol that the terminal's answers confirm; the
 // bytes of a fade in every protocol; Ctrl-C in every kind of wait; and the
 // terminal's settings, screen and input as they were afterwards.
-#include "fixtures.h"
-#include "pseudo_terminal.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // picture fails; keys give their codes, Ctrl-C ends a timed wait without
 // /KEY with 130, and the terminal's settings and screen are as before. A
 // terminal that is missing or does not start is skipped with the reason.
-#include "fixtures.h"
-#include "process.h"
-#include "virtual_display.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
+#include "tests/frontends/virtual_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // picshow drawing in a real terminal (a tmux pane): the picture appears, a
 // key ends it with its code, and the terminal's settings, cursor and screen
 // are as before on every way out. Skipped without tmux.
-#include "fixtures.h"
-#include "process.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "virtual_display.h"
+#include "tests/frontends/virtual_display.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -2,7 +2,7 @@
 // long as the object lives.
 #pragma once
 
-#include "fixtures.h"
+#include "tests/frontends/fixtures.h"
 
 #include <gtest/gtest.h>
 

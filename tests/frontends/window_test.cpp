@@ -1,9 +1,9 @@
 // picshow in a real window on a virtual X server (Xvfb): the window's
 // contents against the PNG output of the same run, and keys typed with
 // xdotool. Skipped when Xvfb, xdotool or ImageMagick's import are missing.
-#include "fixtures.h"
-#include "process.h"
-#include "virtual_display.h"
+#include "tests/frontends/fixtures.h"
+#include "tests/frontends/process.h"
+#include "tests/frontends/virtual_display.h"
 
 #include <gtest/gtest.h>
 

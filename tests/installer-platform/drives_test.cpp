@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "drives.h"
-#include "support.h"
+#include "installer/platform/posix/drives.h"
+#include "tests/installer-platform/platform_support.h"
 
 namespace {
 

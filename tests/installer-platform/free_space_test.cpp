@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "free_space.h"
-#include "scripted.h"
-#include "support.h"
+#include "installer/platform/posix/free_space.h"
+#include "installer/platform/posix/scripted.h"
+#include "tests/installer-platform/platform_support.h"
 
 namespace {
 

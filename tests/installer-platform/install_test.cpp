@@ -4,7 +4,7 @@
 // what it tells about the host folders on the standard error.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "tests/installer-platform/platform_support.h"
 
 namespace {
 

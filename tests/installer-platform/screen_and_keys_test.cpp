@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "key_decoder.h"
-#include "screen_model.h"
+#include "installer/platform/posix/key_decoder.h"
+#include "installer/platform/posix/screen_model.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "../services.h"
-#include "terminal_machine.h"
+#include "installer/platform/services.h"
+#include "installer/platform/posix/terminal_machine.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "scripted.h"
-#include "support.h"
+#include "installer/platform/posix/scripted.h"
+#include "tests/installer-platform/platform_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "support.h"
-#include "zip_builder.h"
+#include "tests/installer-platform/platform_support.h"
+#include "tests/common/zip_builder.h"
 
 namespace {
 

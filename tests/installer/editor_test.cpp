@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "installer.h"
-#include "scripted_machine.h"
+#include "installer/installer.h"
+#include "tests/installer/scripted_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "installer.h"
+#include "installer/installer.h"
 
 namespace {
 

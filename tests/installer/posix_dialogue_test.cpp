@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "installer.h"
-#include "scripted.h"
+#include "installer/installer.h"
+#include "installer/platform/posix/scripted.h"
 
 namespace fs = std::filesystem;
 

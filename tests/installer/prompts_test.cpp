@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "installer.h"
-#include "scripted_machine.h"
+#include "installer/installer.h"
+#include "tests/installer/scripted_machine.h"
 
 namespace {
 

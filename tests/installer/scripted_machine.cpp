@@ -1,9 +1,9 @@
-#include "scripted_machine.h"
+#include "tests/installer/scripted_machine.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "installer.h"
+#include "installer/installer.h"
 
 FakeServices* machine = nullptr;
 

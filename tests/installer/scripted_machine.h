@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/program_exit.h"
-#include "platform/services.h"
-#include "screen_model.h"
+#include "installer/platform/services.h"
+#include "installer/platform/posix/screen_model.h"
 
 using host::ProgramExit;
 

@@ -1,8 +1,8 @@
 // The background: palette entry 0, around the picture on every adapter, in
 // the nearest colour each shows; and the hobbyist's path, a photograph to a
 // DOS program with no options, through the host picshow.
-#include "picture/picture_file.h"
-#include "support.h"
+#include "tools/picture/picture_file.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

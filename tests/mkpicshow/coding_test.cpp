@@ -1,8 +1,8 @@
 // The row coding and the file layout as written: runs, header size fields,
 // descriptor values, and the delivered picture itself.
-#include "picture/picture_file.h"
-#include "picture/picture_reader.h"
-#include "support.h"
+#include "tools/picture/picture_file.h"
+#include "tools/picture/picture_reader.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // mkpicshow's command line: the option table as a table of cases, help and
 // version, the usage errors' words and status.
-#include "support.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

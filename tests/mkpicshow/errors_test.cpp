@@ -1,7 +1,7 @@
 // Pictures that cannot be made: a clear message, exit status 1 (2 for a
 // command line that makes no sense), and no output file, not even a partial
 // one; an existing output is left as it was.
-#include "support.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

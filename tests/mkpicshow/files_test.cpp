@@ -3,7 +3,7 @@
 // written at its target; "-" is standard input and output; headers that
 // claim more than their data are refused before any memory is taken for
 // them; DOS names that are not 8.3 get a warning.
-#include "support.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

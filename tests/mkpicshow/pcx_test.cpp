@@ -1,7 +1,7 @@
 // PCX input against an independent oracle: files written by netpbm's
 // ppmtopcx, and what pcxtoppm decodes from them, compared with the screen
 // of the emulated PC after mkpicshow has converted them.
-#include "support.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

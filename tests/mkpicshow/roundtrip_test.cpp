@@ -1,8 +1,8 @@
 // Pictures made here go through mkpicshow and then the emulated PC: what the
 // screen shows must equal the picture the tool reports (--dump), and where
 // the colours fit without reduction, the source itself.
-#include "picture/picture_reader.h"
-#include "support.h"
+#include "tools/picture/picture_reader.h"
+#include "tests/mkpicshow/mkpicshow_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "options.h"
+#include "tools/qiracmd/qiracmd_options.h"
 
 namespace {
 

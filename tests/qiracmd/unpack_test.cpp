@@ -10,8 +10,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "unpack.h"
-#include "zip_builder.h"
+#include "tools/qiracmd/unpack.h"
+#include "tests/common/zip_builder.h"
 
 namespace {
 

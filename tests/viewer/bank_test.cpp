@@ -1,7 +1,8 @@
 // Super VGA bank selection: what each chip's registers map after selectBank,
 // and when the registers are touched at all.
-#include "trace.h"
-#include "viewer_run.h"
+#include "viewer/platform/pc.h"
+#include "tests/viewer/trace.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

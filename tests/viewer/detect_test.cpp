@@ -1,5 +1,6 @@
 // Which adapter detection finds on each machine, and the pieces it uses.
-#include "viewer_run.h"
+#include "viewer/platform/pc.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the machine does not have (a VGA on a monochrome card, whose status port
 // floats at FFh), and then the viewer's waits for the hardware must give up
 // rather than spin. A run that goes on past a minute of emulated time fails.
-#include "viewer_program.h"
-#include "viewer_run.h"
+#include "emulator/viewer/viewer_program.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Fades, sampled on the screen at the start of every fade step: the levels
 // the DAC went through, and which entries a fade touches.
-#include "viewer_run.h"
+#include "viewer/platform/pc.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Display modes: which pictures each adapter takes, the mode it sets, the
 // screen geometry and the row address table.
-#include "hercules_crtc.h"
-#include "trace.h"
-#include "viewer_run.h"
+#include "tests/common/hercules_crtc.h"
+#include "tests/viewer/trace.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

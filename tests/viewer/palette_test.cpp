@@ -1,7 +1,7 @@
 // The picture's palette as the EGA's palette registers and the VGA's DAC
 // show it: a 16-colour picture with one column per colour.
-#include "trace.h"
-#include "viewer_run.h"
+#include "tests/viewer/trace.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A machine that has run one picture and been reset runs the next exactly as
 // a newly built machine does: the same port trace, post codes, text, exit
 // code, screens and emulated time.
-#include "viewer_run.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Round trips: a generated picture, written into a picture file, shown on
 // each machine and compared pixel by pixel with its source through the
 // palette as the adapter shows it.
-#include "viewer_run.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pictures no valid file holds: truncated rasters, no rows, empty rows, a run
 // of none, odd bit counts. The viewer must stay inside the picture's bytes
 // and inside the rows it draws.
-#include "viewer_run.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command tail, case by case: the settings it leaves, or the text it
 // prints and the exit it causes.
-#include "viewer_run.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The viewer's fixed texts, byte for byte, written out here independently.
-#include "hercules_crtc.h"
-#include "viewer_run.h"
+#include "tests/common/hercules_crtc.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

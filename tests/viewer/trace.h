@@ -2,7 +2,7 @@
 // and interrupt-flag changes.
 #pragma once
 
-#include "machine.h"
+#include "emulator/machine.h"
 
 #include <cstdint>
 #include <vector>

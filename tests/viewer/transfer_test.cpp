@@ -1,7 +1,8 @@
 // Row transfer as the machine sees it: the map mask around planar rows, and
 // the stores of one banked row that crosses into the next bank.
-#include "trace.h"
-#include "viewer_run.h"
+#include "viewer/platform/pc.h"
+#include "tests/viewer/trace.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 

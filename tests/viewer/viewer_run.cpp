@@ -1,6 +1,6 @@
-#include "viewer_run.h"
+#include "tests/viewer/viewer_run.h"
 
-#include "viewer_program.h"
+#include "emulator/viewer/viewer_program.h"
 
 #include <random>
 #include <stdexcept>

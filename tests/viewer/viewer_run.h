@@ -3,9 +3,9 @@
 // shows them.
 #pragma once
 
-#include "machine.h"
-#include "picture/picture_file.h"
-#include "viewer.h"
+#include "emulator/machine.h"
+#include "tools/picture/picture_file.h"
+#include "viewer/viewer.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,8 @@
 // The wait after the picture: keys, timed waits, the tick handler and the
 // exit code each kind of wait leaves.
-#include "trace.h"
-#include "viewer_run.h"
+#include "viewer/platform/pc.h"
+#include "tests/viewer/trace.h"
+#include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(TimedWait, NinetyNineSecondsAre1782Ticks) {
 
 TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter) {
     auto machine = makeMachine("vga");
-    const pc::FarAddress previous{0x1234, 0x0056};
+    const emu::FarAddress previous{0x1234, 0x0056};
     int ticksSeen = 0, atWait = 0, afterWait = 0;
     RunHooks hooks;
     hooks.beforeRun = [&](emu::Machine& m) {
@@ -95,7 +96,7 @@ TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter) 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(afterWait, atWait);
     EXPECT_GT(ticksSeen, afterWait) << "the fade out takes several ticks, and they reach the old handler";
-    const pc::FarAddress restored = machine->vector(0x1C);
+    const emu::FarAddress restored = machine->vector(0x1C);
     EXPECT_EQ(restored.segment, previous.segment);
     EXPECT_EQ(restored.offset, previous.offset);
     EXPECT_EQ(viewerState.savedTimerVector[0], previous.segment);
@@ -105,8 +106,8 @@ TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter) 
 
 TEST(TimedWait, TheHandlerIsInPlaceOnlyWhileTheWaitRuns) {
     auto machine = makeMachine("vga");
-    const pc::FarAddress ours = pc::FarAddress{emu::Machine::programTickHandler};
-    std::vector<pc::FarAddress> seen;
+    const emu::FarAddress ours = emu::Machine::programTickHandler;
+    std::vector<emu::FarAddress> seen;
     RunHooks hooks;
     hooks.onStep = [&](uint8_t, emu::Machine& m) { seen.push_back(m.vector(0x1C)); };
     runFile(*machine, smallPicture(), " /W01", hooks);

@@ -1,4 +1,4 @@
-#include "font.h"
+#include "tools/delivered/font.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // --stub names the viewer's own image (offset 0 up to the stack area) to put
 // in front of the picture; without it the file has the empty stub. --ppm also
 // writes the picture as a VGA shows it (6-bit colour components), for review.
-#include "picture/picture_file.h"
-#include "scene.h"
+#include "tools/picture/picture_file.h"
+#include "tools/delivered/scene.h"
 
 #include <algorithm>
 #include <cstdio>

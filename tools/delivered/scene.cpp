@@ -1,6 +1,6 @@
-#include "scene.h"
+#include "tools/delivered/scene.h"
 
-#include "font.h"
+#include "tools/delivered/font.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // piano keyboard. Deterministic: the same image on every build.
 #pragma once
 
-#include "mkpicshow/quantise.h"
+#include "tools/mkpicshow/quantise.h"
 
 namespace delivered {
 

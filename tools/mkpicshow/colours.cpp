@@ -1,4 +1,4 @@
-#include "colours.h"
+#include "tools/mkpicshow/colours.h"
 
 #include <algorithm>
 #include <unordered_map>

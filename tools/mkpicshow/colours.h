@@ -2,8 +2,8 @@
 // 2^bits entries that the adapter can really produce, and an index per pixel.
 #pragma once
 
-#include "displays.h"
-#include "quantise.h"
+#include "tools/mkpicshow/displays.h"
+#include "tools/mkpicshow/quantise.h"
 
 namespace mkpicshow {
 

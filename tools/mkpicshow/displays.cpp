@@ -1,4 +1,4 @@
-#include "displays.h"
+#include "tools/mkpicshow/displays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "input.h"
+#include "tools/mkpicshow/input.h"
 
-#include "output.h"
+#include "tools/mkpicshow/write_results.h"
 
 #include <Magick++.h>
 

@@ -3,9 +3,9 @@
 // through ImageMagick's Magick++; and resampling to a mode's size.
 #pragma once
 
-#include "pcx.h"
-#include "picture/picture_reader.h"
-#include "quantise.h"
+#include "tools/mkpicshow/pcx.h"
+#include "tools/picture/picture_reader.h"
+#include "tools/mkpicshow/quantise.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
-#include "make.h"
+#include "tools/mkpicshow/make.h"
 
-#include "picture/picture_reader.h"
+#include "tools/picture/picture_reader.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // depth and mode, size, colours, coded rows, and the row limits checked.
 #pragma once
 
-#include "input.h"
-#include "options.h"
-#include "picture/picture_file.h"
+#include "tools/mkpicshow/input.h"
+#include "tools/mkpicshow/mkpicshow_options.h"
+#include "tools/picture/picture_file.h"
 
 #include <optional>
 #include <string>

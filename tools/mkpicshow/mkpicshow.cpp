@@ -1,12 +1,12 @@
 // mkpicshow: makes a self-displaying picture, for DOS or for the host's
 // picshow, from a picture in any common format.
 #include "host/cli.h"
-#include "input.h"
-#include "make.h"
-#include "output.h"
-#include "picture/picture_file.h"
-#include "preview.h"
-#include "threads.h"
+#include "tools/mkpicshow/input.h"
+#include "tools/mkpicshow/make.h"
+#include "tools/mkpicshow/write_results.h"
+#include "tools/picture/picture_file.h"
+#include "tools/mkpicshow/preview.h"
+#include "tools/mkpicshow/threads.h"
 
 #include <filesystem>
 #include <iostream>

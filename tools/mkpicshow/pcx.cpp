@@ -1,6 +1,6 @@
-#include "pcx.h"
+#include "tools/mkpicshow/pcx.h"
 
-#include "picture/picture_reader.h"
+#include "tools/picture/picture_reader.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // they are; every other kind is decoded to true colour.
 #pragma once
 
-#include "quantise.h"
+#include "tools/mkpicshow/quantise.h"
 
 #include <array>
 #include <cstdint>

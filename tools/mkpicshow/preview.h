@@ -2,7 +2,7 @@
 // the screen read back from the card's memory and registers.
 #pragma once
 
-#include "quantise.h"
+#include "tools/mkpicshow/quantise.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
-#include "preview.h"
+#include "tools/mkpicshow/preview.h"
 
-#include "machine.h"
-#include "viewer_program.h"
+#include "emulator/machine.h"
+#include "emulator/viewer/viewer_program.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "preview.h"
+#include "tools/mkpicshow/preview.h"
 
 namespace mkpicshow {
 

@@ -1,4 +1,4 @@
-#include "quantise.h"
+#include "tools/mkpicshow/quantise.h"
 
 #include <libimagequant.h>
 

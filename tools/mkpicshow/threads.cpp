@@ -1,4 +1,4 @@
-#include "threads.h"
+#include "tools/mkpicshow/threads.h"
 
 #include <Magick++.h>
 

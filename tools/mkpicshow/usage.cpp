@@ -1,5 +1,5 @@
 // mkpicshow --help.
-#include "options.h"
+#include "tools/mkpicshow/mkpicshow_options.h"
 
 namespace mkpicshow {
 

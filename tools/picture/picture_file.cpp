@@ -1,4 +1,4 @@
-#include "picture_file.h"
+#include "tools/picture/picture_file.h"
 
 #include <algorithm>
 #include <cstring>

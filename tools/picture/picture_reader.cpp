@@ -1,4 +1,4 @@
-#include "picture_reader.h"
+#include "tools/picture/picture_reader.h"
 
 #include <algorithm>
 #include <cstdint>

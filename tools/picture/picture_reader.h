@@ -3,7 +3,7 @@
 // it, with every departure from the layout's row coding named.
 #pragma once
 
-#include "picture_file.h"
+#include "tools/picture/picture_file.h"
 
 #include <optional>
 #include <string>

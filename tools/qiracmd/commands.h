@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drives.h"
-#include "unpack.h"
+#include "installer/platform/posix/drives.h"
+#include "tools/qiracmd/unpack.h"
 
 namespace qiracmd {
 

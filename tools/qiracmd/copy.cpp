@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands.h"
+#include "tools/qiracmd/commands.h"
 #include "host/file_handle.h"
 
 namespace qiracmd {

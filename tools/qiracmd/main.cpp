@@ -11,10 +11,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "command_line.h"
-#include "commands.h"
+#include "tools/qiracmd/dos_command_line.h"
+#include "tools/qiracmd/commands.h"
 #include "host/cli.h"
-#include "options.h"
+#include "tools/qiracmd/qiracmd_options.h"
 
 namespace qiracmd {
 

@@ -1,7 +1,7 @@
 // Messages in DOS's words, on the standard output and error.
 #include <cstdio>
 
-#include "commands.h"
+#include "tools/qiracmd/commands.h"
 
 namespace qiracmd {
 

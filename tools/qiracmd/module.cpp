@@ -2,8 +2,8 @@
 // named by its first argument.
 #include <string>
 
-#include "commands.h"
-#include "unpack.h"
+#include "tools/qiracmd/commands.h"
+#include "tools/qiracmd/unpack.h"
 
 namespace qiracmd {
 

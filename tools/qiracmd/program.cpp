@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands.h"
+#include "tools/qiracmd/commands.h"
 
 namespace qiracmd {
 

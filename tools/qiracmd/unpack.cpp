@@ -5,10 +5,10 @@
 // refuses the whole module, and every file lands inside the destination,
 // symbolic links in the destination included. No entry may write more than
 // the size it declares, and the declared sizes must fit in the free space.
-#include "unpack.h"
+#include "tools/qiracmd/unpack.h"
 
 #include "host/file_handle.h"
-#include "free_space.h"
+#include "installer/platform/posix/free_space.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,8 +2,9 @@
 //
 // These few calls are all the viewer core uses of the hardware, the BIOS and
 // DOS. Two implementations stand behind them: the emulated PC of the host
-// build (viewer/platform/emulated/) and the real machine of the DOS build
-// (viewer/platform/dos/). Port numbers come first in every port call.
+// build (emulator/, bound to these calls in emulator/viewer/) and the real
+// machine of the DOS build (viewer/platform/dos/). Port numbers come first
+// in every port call.
 #pragma once
 
 #include <stdint.h>

@@ -1,8 +1,8 @@
 // Entry of INSTALL.EXE, called by the start-up code.
-#include "../../installer.h"
-#include "../services.h"
+#include "installer/installer.h"
+#include "installer/platform/services.h"
 
-#include "dos_process.h"
+#include "dos/runtime/dos_process.h"
 
 // Ctrl-C or Ctrl-Break at a key read ends the installer at once with exit
 // code 1, as every other way of stopping it early does; DOS's own handler

@@ -2,12 +2,12 @@
 // and error, the BIOS for the cursor and the screen, INT 21h AH=08h for keys
 // (so that redirected input works), DOS file, drive and directory calls, and
 // EXEC of the command interpreter.
-#include "../services.h"
+#include "installer/platform/services.h"
 
-#include "dos_calls.h"
-#include "dos_files.h"
-#include "dos_process.h"
-#include "format.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_files.h"
+#include "dos/runtime/dos_process.h"
+#include "dos/runtime/format.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Starting the command interpreter as a child process.
-#include "command_runner.h"
+#include "installer/platform/posix/command_runner.h"
 
 #include <array>
 #include <cerrno>

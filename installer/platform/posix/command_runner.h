@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "machine.h"
+#include "installer/platform/posix/posix_machine.h"
 
 namespace dos::posix {
 

@@ -3,7 +3,7 @@
 // current directory in DOS form and QIRA_CURRENT_DRIVE the current letter.
 #include <cstdlib>
 
-#include "drives.h"
+#include "installer/platform/posix/drives.h"
 
 namespace dos::posix {
 

@@ -1,6 +1,6 @@
 // Drive letters over host folders, per-drive current directories and the
 // resolution of DOS paths inside a drive's folder.
-#include "drives.h"
+#include "installer/platform/posix/drives.h"
 
 #include <algorithm>
 #include <cerrno>

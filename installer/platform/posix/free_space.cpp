@@ -1,5 +1,5 @@
 // Free disk space from the host file system, in DOS's units.
-#include "free_space.h"
+#include "installer/platform/posix/free_space.h"
 
 #include <algorithm>
 

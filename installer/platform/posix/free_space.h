@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "../services.h"
+#include "installer/platform/services.h"
 
 namespace dos::posix {
 

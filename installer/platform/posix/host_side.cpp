@@ -1,10 +1,10 @@
 // Notes on the host side of the DOS drives, in the package's "prog: text"
 // form so that they stand apart from the dialogue.
-#include "host_side.h"
+#include "installer/platform/posix/host_side.h"
 
 #include <string>
 
-#include "command_line.h"
+#include "installer/platform/posix/qira_install_options.h"
 
 namespace dos::posix {
 

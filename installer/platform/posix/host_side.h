@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "drives.h"
+#include "installer/platform/posix/drives.h"
 
 namespace dos::posix {
 

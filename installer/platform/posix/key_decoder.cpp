@@ -1,5 +1,5 @@
 // Keys decoded by the terminal layer's one key table, given DOS's codes.
-#include "key_decoder.h"
+#include "installer/platform/posix/key_decoder.h"
 
 namespace dos::posix {
 

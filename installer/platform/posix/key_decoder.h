@@ -3,7 +3,7 @@
 // then its PC scan code, a lone Esc as 27.
 #pragma once
 
-#include <host/terminal/keys.h>
+#include "host/terminal/keys.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include "command_line.h"
-#include "host_side.h"
-#include "installer.h"
-#include "terminal_machine.h"
+#include "installer/platform/posix/qira_install_options.h"
+#include "installer/platform/posix/host_side.h"
+#include "installer/installer.h"
+#include "installer/platform/posix/terminal_machine.h"
 
 int main(int argc, char** argv) {
     if (const auto status = dos::posix::parseCommandLine(argc, argv)) return *status;

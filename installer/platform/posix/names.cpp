@@ -1,7 +1,7 @@
 // DOS file-name rules on the host.
 #include <string_view>
 
-#include "drives.h"
+#include "installer/platform/posix/drives.h"
 
 namespace dos::posix {
 

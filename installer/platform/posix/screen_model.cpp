@@ -1,5 +1,5 @@
 // Teletype output on the screen model.
-#include "screen_model.h"
+#include "installer/platform/posix/screen_model.h"
 
 namespace dos::posix {
 

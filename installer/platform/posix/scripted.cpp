@@ -1,10 +1,10 @@
 // The scripted machine: keys from a string, output captured, exits thrown.
-#include "scripted.h"
+#include "installer/platform/posix/scripted.h"
 
 #include <system_error>
 
-#include "command_runner.h"
-#include "machine.h"
+#include "installer/platform/posix/command_runner.h"
+#include "installer/platform/posix/posix_machine.h"
 
 namespace dos::posix {
 

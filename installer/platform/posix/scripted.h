@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../services.h"
+#include "installer/platform/services.h"
 #include "host/program_exit.h"
 
 namespace dos::posix {

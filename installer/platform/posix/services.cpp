@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../services.h"
-#include "machine.h"
+#include "installer/platform/services.h"
+#include "installer/platform/posix/posix_machine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Raw keyboard mode on the terminal, through the guard that picshow uses too.
-#include "terminal.h"
+#include "installer/platform/posix/terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

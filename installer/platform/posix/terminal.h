@@ -2,7 +2,7 @@
 // its own settings back on every way out, signals included.
 #pragma once
 
-#include <host/terminal/raw_mode.h>
+#include "host/terminal/raw_mode.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 // drive and directory that the installer makes current at the end are the
 // process's, and the shell that started it stays where it was. Nothing
 // extra is printed about it; the completion texts stay as they are.
-#include "terminal_machine.h"
+#include "installer/platform/posix/terminal_machine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,10 +18,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "command_runner.h"
+#include "installer/platform/posix/command_runner.h"
 #include "host/terminal/output.h"
-#include "key_decoder.h"
-#include "vt_sequences.h"
+#include "installer/platform/posix/key_decoder.h"
+#include "installer/platform/posix/vt_sequences.h"
 
 namespace dos::posix {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "machine.h"
-#include "terminal.h"
+#include "installer/platform/posix/posix_machine.h"
+#include "installer/platform/posix/terminal.h"
 
-#include <host/terminal/keys.h>
+#include "host/terminal/keys.h"
 
 namespace dos::posix {
 

@@ -22,9 +22,9 @@
 // bytes (mode 13h), 5 banks of 64 KB (Tseng Labs 2Eh, Paradise 5Fh, by the
 // chips' bank registers), 32 KB at B000h (mode 07h: Hercules graphics or
 // monochrome text) or 16 KB at B800h (every other mode).
-#include "dos_calls.h"
-#include "dos_files.h"
-#include "dos_process.h"
+#include "dos/runtime/dos_calls.h"
+#include "dos/runtime/dos_files.h"
+#include "dos/runtime/dos_process.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "../pc.h"
+#include "viewer/platform/pc.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 // Memory anywhere in the first megabyte. FS carries the far segment, so that
 // DS, ES and SS keep the program's own segment that compiled code relies on.
 // Offsets go through 16-bit registers and wrap within their segment.
-#include "../pc.h"
+#include "viewer/platform/pc.h"
 
 namespace pc {
 

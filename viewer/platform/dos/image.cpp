@@ -4,9 +4,9 @@
 // later name it behind the environment strings, and a seek to its end gives
 // the length. The data segment goes to the top of the memory block, above
 // the image.
-#include "dos_program.h"
+#include "viewer/platform/dos/dos_program.h"
 
-#include "../pc.h"
+#include "viewer/platform/pc.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,8 @@
 // Software interrupts, the interrupt flag and the address of the tick
 // handler's entry on the real machine.
-#include "dos_program.h"
+#include "viewer/platform/dos/dos_program.h"
 
-#include "../pc.h"
+#include "viewer/platform/pc.h"
 
 namespace {
 

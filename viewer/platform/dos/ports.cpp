@@ -1,6 +1,6 @@
 // I/O ports of the real machine: IN and OUT through DX, so that every port
 // number of the 64 KB port space can be used.
-#include "../pc.h"
+#include "viewer/platform/pc.h"
 
 namespace pc {
 

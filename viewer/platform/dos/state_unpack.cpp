@@ -2,9 +2,9 @@
 // 2,882 bytes load as zero (the row table, the fade palette, the BIOS
 // buffer), so the image stores them run-length coded and the data segment
 // receives them before the viewer starts.
-#include "dos_program.h"
+#include "viewer/platform/dos/dos_program.h"
 
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 extern "C" void unpackState() {
     const uint8_t* pack = statePack;

@@ -1,0 +1,272 @@
+#include "frontends/picshow_options.h"
+
+#include "frontends/pc_keyboard.h"
+
+#include "host/cli.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace picshow {
+namespace {
+
+// Values of getopt_long for the options without a short form.
+enum LongOnly : int { picture = 256, machine, display, keys, format, colors, version };
+
+// '+': the options end at the first argument that is none (a DOS switch
+// such as /W05, or ?); ':': a missing value is reported as such.
+constexpr char shortOptions[] = "+:h";
+
+// clang-format off
+constexpr option longOptions[] = {
+    {"picture", required_argument, nullptr, picture},
+    {"machine", required_argument, nullptr, machine},
+    {"display", required_argument, nullptr, display},
+    {"keys",    required_argument, nullptr, keys},
+    {"format",  required_argument, nullptr, format},
+    {"colors",  required_argument, nullptr, colors},
+    {"help",    no_argument,       nullptr, 'h'},
+    {"version", no_argument,       nullptr, version},
+    {nullptr,   0,                 nullptr, 0},
+};
+// clang-format on
+
+template <typename Value>
+struct Name {
+    std::string_view name;
+    Value value;
+};
+
+// clang-format off
+constexpr Name<DisplayKind> displayNames[] = {
+    {"auto",     DisplayKind::automatic},
+    {"window",   DisplayKind::window},
+    {"terminal", DisplayKind::terminal},
+    {"none",     DisplayKind::none},
+};
+
+constexpr Name<TerminalFormat> formatNames[] = {
+    {"auto",    TerminalFormat::automatic},
+    {"symbols", TerminalFormat::symbols},
+    {"sixels",  TerminalFormat::sixels},
+    {"kitty",   TerminalFormat::kitty},
+    {"iterm",   TerminalFormat::iterm},
+};
+
+constexpr Name<TerminalColours> colourNames[] = {
+    {"auto", TerminalColours::automatic},
+    {"full", TerminalColours::full},
+    {"256",  TerminalColours::indexed256},
+    {"240",  TerminalColours::indexed240},
+    {"16",   TerminalColours::indexed16},
+    {"16/8", TerminalColours::indexed16_8},
+    {"8",    TerminalColours::indexed8},
+    {"2",    TerminalColours::two},
+    {"none", TerminalColours::none},
+};
+// clang-format on
+
+// The names of a list, or of a table's entries, separated by commas.
+template <typename Range, typename NameOf = std::identity>
+std::string joinNames(const Range& names, NameOf nameOf = {}) {
+    std::string text;
+    for (const auto& entry : names) {
+        if (!text.empty()) text += ", ";
+        text += std::string_view(std::invoke(nameOf, entry));
+    }
+    return text;
+}
+
+template <typename Value, std::size_t count>
+std::string listNames(const Name<Value> (&names)[count]) {
+    return joinNames(names, &Name<Value>::name);
+}
+
+template <typename Value, std::size_t count>
+bool lookUp(const Name<Value> (&names)[count], std::string_view option, std::string_view value, Value& out,
+            std::string& error) {
+    for (const auto& entry : names)
+        if (entry.name == value) {
+            out = entry.value;
+            return true;
+        }
+    error = "unknown " + std::string(option) + " '" + std::string(value) + "' (" + listNames(names) + ")";
+    return false;
+}
+
+bool parseDisplay(std::string_view value, Options& options, std::string& error) {
+    if (value.starts_with("png:")) {
+        options.pngPath = value.substr(4);
+        if (options.pngPath.empty()) {
+            error = "--display=png: needs a file name: --display=png:PATH";
+            return false;
+        }
+        options.display = DisplayKind::png;
+        return true;
+    }
+    if (lookUp(displayNames, "display", value, options.display, error)) return true;
+    error = "unknown display '" + std::string(value) + "' (auto, window, terminal, png:PATH or none)";
+    return false;
+}
+
+// One option with its value; false with `error` set when it is bad.
+bool takeOption(int code, std::string_view value, std::span<const std::string_view> machines, Options& options,
+                std::string& error) {
+    switch (code) {
+        case 'h':
+            options.help = true;
+            return true;
+        case version:
+            options.version = true;
+            return true;
+        case picture:
+            if (value.empty()) {
+                error = "--picture needs a file name";
+                return false;
+            }
+            options.picture = std::string(value);
+            return true;
+        case machine:
+            if (std::find(machines.begin(), machines.end(), value) == machines.end()) {
+                error = "unknown machine '" + std::string(value) + "'; the machines are: " + joinNames(machines);
+                return false;
+            }
+            options.machine = std::string(value);
+            return true;
+        case display:
+            return parseDisplay(value, options, error);
+        case keys: {
+            auto list = parseKeyList(value, error);
+            if (!list) return false;
+            options.keys = std::move(*list);
+            return true;
+        }
+        case format:
+            return lookUp(formatNames, "format", value, options.format, error);
+        case colors:
+            return lookUp(colourNames, "colour mode", value, options.colours, error);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<BiosKey>> parseKeyList(std::string_view list, std::string& error) {
+    std::vector<BiosKey> keys;
+    if (list.empty()) return keys;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view item = list.substr(start, comma - start);
+        std::optional<BiosKey> key;
+        if (item.size() == 1)
+            key = keystrokeForCharacter(uint8_t(item[0]));
+        else if (!item.empty())
+            key = namedKeystroke(item);
+        if (!key) {
+            error = item.empty() ? std::string("empty item in --keys (write a comma as 'comma')")
+                                 : "unknown key '" + std::string(item) + "' in --keys";
+            return std::nullopt;
+        }
+        keys.push_back(*key);
+        if (comma == list.size()) break;
+        start = comma + 1;
+    }
+    return keys;
+}
+
+ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<const std::string_view> machines) {
+    ParsedOptions result;
+    // getopt_long wants a C argument vector that it may permute (with '+'
+    // it does not); the strings live in `storage`.
+    std::vector<std::string> storage{"picshow"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = int(storage.size());
+
+    optind = 0;  // GNU: start afresh, whatever an earlier parse left
+    opterr = 0;  // the messages are this program's own
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr);
+        if (code == -1) break;
+        if (code == '?' || code == ':') {
+            const int at = std::min(std::max(previous, optind - 1), argc - 1);
+            const std::string& word = storage[std::size_t(at)];
+            result.error = host::optionComplaint(code, word, optopt, longOptions);
+            if (code == '?' && !word.starts_with("--")) result.error += " (DOS switches begin with /)";
+            return result;
+        }
+        if (!takeOption(code, optarg ? optarg : "", machines, result.options, result.error)) return result;
+    }
+    for (int i = optind; i < argc; ++i) {
+        result.options.commandTail += ' ';
+        result.options.commandTail += storage[std::size_t(i)];
+    }
+    if (result.options.commandTail.size() > maxCommandTail)
+        result.error = "the DOS command line holds at most " + std::to_string(maxCommandTail) + " characters";
+    return result;
+}
+
+std::string usageText(std::string_view programName, std::span<const std::string_view> machines) {
+    const std::string program(programName);
+    std::string text = "Usage: " + program + " [OPTION]... [--] [SWITCH]...\n";
+    text +=
+        "Shows the self-displaying picture on an emulated PC. The options of this program\n"
+        "come first; they end at the first argument that is not one (a DOS switch begins\n"
+        "with /) or at a lone \"--\". The rest form the DOS command line that the viewer\n"
+        "reads its switches from (/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI /TNG /VER /DIS\n"
+        "/Wnn /KEY /FAD and ?; \"" +
+        program +
+        " ?\" lists them).\n"
+        "\n"
+        "      --picture=FILE  show FILE, a self-displaying picture (a DOS picshow file will\n"
+        "                      do); default: the picture carried by this program\n"
+        "      --machine=NAME  the emulated display hardware, default vga; one of:\n"
+        "                      " +
+        joinNames(machines) +
+        "\n"
+        "      --display=KIND  auto (default): a window when a graphical display is\n"
+        "                      reachable (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set),\n"
+        "                      else the terminal when standard output is one, else none;\n"
+        "                      window: an SDL window; terminal: drawn in this terminal;\n"
+        "                      png:PATH: the screen as it stands when the wait begins,\n"
+        "                      written to PATH; none: no picture shown\n"
+        "      --keys=LIST     keys already typed when the program starts, separated by\n"
+        "                      commas: a single character stands for itself; names: enter,\n"
+        "                      esc, space, tab, backspace, comma, f1 to f12, up, down, left,\n"
+        "                      right, home, end, pgup, pgdn, ins, del\n"
+        "      --format=FORMAT how the terminal draws: " +
+        listNames(formatNames) +
+        ";\n"
+        "                      auto (default): kitty, iTerm2 or sixel graphics when the\n"
+        "                      environment names a terminal that has them and the terminal\n"
+        "                      confirms it when asked, else symbols\n"
+        "      --colors=MODE   the colours of the symbols: " +
+        listNames(colourNames) +
+        ";\n"
+        "                      auto (default): full where COLORTERM or the terminal's\n"
+        "                      description says so, else as many as the description gives\n"
+        "  -h, --help          show this text and exit\n"
+        "      --version       show the version and exit\n"
+        "An option's value follows its name after \"=\" or as the next argument.\n"
+        "\n"
+        "When the wait needs a key and none can come (no window or terminal to type in, or\n"
+        "the --keys list used up), the viewer is handed Esc, so the run never hangs.\n"
+        "Ctrl-C is the key it is on the PC (character code 3) while a key ends the wait;\n"
+        "during a timed wait without /KEY, where the viewer takes no key, Ctrl-C ends\n"
+        "this program with the terminal restored and status 130.\n"
+        "\n"
+        "Exit status: the viewer's exit code: 0 help, version or a wait that ended without a\n"
+        "key; 1 no graphics card; 2 the picture does not suit the card; otherwise the\n"
+        "character code of the key that ended the wait (0 for function and cursor keys).\n"
+        "Errors of this program (bad options, a picture file that cannot be read, a display\n"
+        "that cannot be opened) give a message on standard error and status 2; Ctrl-C\n"
+        "outside a keyed wait gives 130.\n";
+    return text;
+}
+
+}  // namespace picshow
