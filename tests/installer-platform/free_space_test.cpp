@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "installer/platform/posix/free_space.h"
-#include "installer/platform/posix/scripted.h"
+#include "tests/common/scripted_posix_machine.h"
 #include "tests/installer-platform/platform_support.h"
 
 namespace {

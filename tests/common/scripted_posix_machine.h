@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/platform/services.h"
 #include "host/program_exit.h"
+#include "installer/platform/posix/command_context.h"
+#include "installer/platform/services.h"
 
 namespace dos::posix {
 
@@ -26,15 +27,6 @@ namespace dos::posix {
 // "Installation aborted." on the standard error) while a ScriptedMachine is
 // active.
 using host::ProgramExit;
-
-// What one command line sees of the machine when it runs.
-struct CommandContext {
-    std::string commandLine;
-    std::map<char, std::filesystem::path> drives;    // letter 'A'..'Z' -> host folder
-    char currentDrive;                               // 'A'..'Z'
-    std::map<char, std::string> currentDirectories;  // per drive, DOS form ("\" or "\QIRAPLAY")
-    std::filesystem::path workingDirectory;          // host folder of the current drive's directory
-};
 
 // Runs one command line and returns what runCommandLine returns: 0 when the
 // interpreter ran (whatever the command did), non-zero when it could not.

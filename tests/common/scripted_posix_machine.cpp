@@ -1,5 +1,5 @@
 // The scripted machine: keys from a string, output captured, exits thrown.
-#include "installer/platform/posix/scripted.h"
+#include "tests/common/scripted_posix_machine.h"
 
 #include <system_error>
 
