@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "viewer/image_layout.h"
+
 namespace picshow {
 
 // The smallest file that holds the layout up to the raster's start: the
-// 64-byte executable header and 2420h image bytes.
-constexpr std::size_t minimumPictureFile = 64 + 0x2420;
+// executable header and the image up to the raster.
+constexpr std::size_t minimumPictureFile = executableHeaderBytes + rasterStart;
 // The most that is read of a picture file: a PC's 640 KB of memory. DOS
 // loads less than that (the room above its own data), which the file's
 // header then tells; a longer file, or one without end such as a device,

@@ -3,6 +3,7 @@
 #include "frontends/png_output.h"
 
 #include "host/cli.h"
+#include "viewer/viewer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +13,6 @@
 namespace picshow {
 namespace {
 
-// The port-80h code the viewer writes as its wait begins.
-constexpr uint8_t waitBegins = 8;
 // Keys the BIOS keyboard buffer holds.
 constexpr std::size_t bufferKeys = 15;
 // How often events are fetched while the machine runs.
@@ -25,8 +24,6 @@ constexpr auto eventInterval = std::chrono::milliseconds(10);
 constexpr auto paletteStep = std::chrono::microseconds(1'000'000 / 256);
 // Behind by more than this, the pace starts afresh instead of catching up.
 constexpr auto paceSlack = std::chrono::milliseconds(50);
-// The post code of the step after the wait.
-constexpr uint8_t waitEnds = 9;
 // A wait that takes keys reads one within a timer tick (55 ms): a Ctrl-C
 // still unread this long after the wait began is one the viewer ignores.
 constexpr auto ignoredKeyTime = std::chrono::milliseconds(250);
@@ -95,8 +92,9 @@ void Session::print(std::string_view text) {
 }
 
 void Session::postCode(uint8_t code, emu::Machine& machine) {
-    if (code == waitEnds) inWait_ = false;
-    if (code != waitBegins) return;
+    // The viewer's post codes: the wait is its own step.
+    if (code == stepFadeOut) inWait_ = false;
+    if (code != stepWait) return;
     inWait_ = true;
     waitBegan_ = Clock::now();
     if (kind_ == DisplayKind::png && !captured_) {

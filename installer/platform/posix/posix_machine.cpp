@@ -16,9 +16,6 @@ namespace {
 
 Machine* activeMachine = nullptr;
 
-// The longest text the command interpreter accepts after "/c ".
-constexpr std::size_t longestCommand = 123;
-
 char driveLetter(int16_t drive) { return char('A' + drive); }  // 0 = A
 
 }  // namespace
@@ -157,7 +154,7 @@ CommandContext Machine::commandContext(std::string_view commandLine) const {
 }
 
 int16_t Machine::runCommandLine(const char* text) {
-    if (std::strlen(text) > longestCommand) return 1;
+    if (std::strlen(text) > std::size_t(longestCommandLine)) return 1;
     return runCommand(commandContext(text));
 }
 
