@@ -1,35 +1,12 @@
-// The self-displaying picture's viewer: its picture descriptor, its state and
-// its procedures. Portable, freestanding C++: no heap, no exceptions, no
-// standard library; the machine is reached only through platform/pc.h.
+// The self-displaying picture's viewer: its steps, its state and its
+// procedures, over the image layout and picture descriptor of image_layout.h.
+// Portable, freestanding C++: no heap, no exceptions, no standard library;
+// the machine is reached only through platform/pc.h.
 #pragma once
 
 #include <stdint.h>
 
 #include "viewer/image_layout.h"
-
-// ---------------------------------------------------------------------------
-// The picture descriptor. It lies in the viewer's own image, so the viewer
-// reads it through its code segment at these image offsets.
-// ---------------------------------------------------------------------------
-struct PictureHeader {
-    enum Offset : uint16_t {
-        tagWord = 0x03,
-        versionMajor = 0x05,
-        versionMinor = 0x07,
-        rasterOffset = 0x09,
-        width = 0x0B,
-        height = 0x0D,
-        bytesPerLine = 0x0F,
-        bitsPerPixel = 0x11,
-        compression = 0x13,
-        reservedWords = 0x15,
-        signatureText = 0x1D,
-        palette = 0x36,
-    };
-    static constexpr uint16_t signatureLength = 25;
-    static constexpr uint16_t paletteBytes = 768;
-    static constexpr uint16_t codedRows = 2;  // `compression` value of run-length coded rows
-};
 
 // ---------------------------------------------------------------------------
 // The steps of runViewer, in order. Each writes its number to the POST

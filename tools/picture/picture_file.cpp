@@ -35,21 +35,22 @@ void writeExecutableHeader(std::vector<uint8_t>& file) {
 }
 
 void writeDescriptor(std::vector<uint8_t>& file, const Picture& picture) {
+    using H = PictureHeader;
     const std::size_t at = headerBytes;
-    putWord(file, at + 0x03, 0xA7CE);
-    putWord(file, at + 0x05, 1);
-    putWord(file, at + 0x07, 3);
-    putWord(file, at + 0x09, stubEnd + stackSize);  // rasterOffset as the viewer computes it, before rounding
-    putWord(file, at + 0x0B, picture.width);
-    putWord(file, at + 0x0D, picture.height);
-    putWord(file, at + 0x0F, uint16_t(picture.lineBytes()));
-    putWord(file, at + 0x11, uint16_t(picture.bitsPerPixel));
-    putWord(file, at + 0x13, picture.compression);
-    for (int i = 0; i < 4; ++i) putWord(file, at + 0x15 + 2 * i, 0);
+    putWord(file, at + H::tagWord, 0xA7CE);
+    putWord(file, at + H::versionMajor, 1);
+    putWord(file, at + H::versionMinor, 3);
+    putWord(file, at + H::rasterOffset, stubEnd + stackSize);  // as the viewer computes it, before rounding
+    putWord(file, at + H::width, picture.width);
+    putWord(file, at + H::height, picture.height);
+    putWord(file, at + H::bytesPerLine, uint16_t(picture.lineBytes()));
+    putWord(file, at + H::bitsPerPixel, uint16_t(picture.bitsPerPixel));
+    putWord(file, at + H::compression, picture.compression);
+    for (int i = 0; i < 4; ++i) putWord(file, at + H::reservedWords + 2 * i, 0);
     static constexpr char signature[] = "Imagiforge 6.1";
-    std::fill_n(file.begin() + long(at + 0x1D), 25, 0);
-    std::memcpy(file.data() + at + 0x1D, signature, sizeof signature - 1);
-    std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + long(at + paletteOffset));
+    std::fill_n(file.begin() + long(at + H::signatureText), H::signatureLength, 0);
+    std::memcpy(file.data() + at + H::signatureText, signature, sizeof signature - 1);
+    std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + long(at + H::palette));
 }
 
 }  // namespace

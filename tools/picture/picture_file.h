@@ -15,7 +15,7 @@ namespace picture {
 constexpr std::size_t headerBytes = executableHeaderBytes;
 constexpr std::size_t viewerPartEnd = stackArea;  // the viewer's own image ends where the stack area starts
 using ::rasterStart;
-constexpr std::size_t paletteOffset = 0x36;
+constexpr std::size_t paletteOffset = PictureHeader::palette;
 
 struct Picture {
     uint16_t width = 0;
