@@ -189,7 +189,9 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
 RgbImage resample(const RgbImage& image, unsigned width, unsigned height) {
     if (width == image.width && height == image.height) return image;
     Magick::Image m(image.width, image.height, "RGB", Magick::CharPixel, image.rgb.data());
-    m.filterType(Magick::LanczosFilter);
+    // Mitchell's filter rings less than Lanczos's at sharp edges, where a
+    // few colours would show the ringing as dithered halos.
+    m.filterType(Magick::MitchellFilter);
     Magick::Geometry size(width, height);
     size.aspect(true);  // exactly this size: the caller has kept the shape
     m.resize(size);

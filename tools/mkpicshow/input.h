@@ -36,7 +36,7 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
 // hold a picture of this size; std::nullopt, or the reason it would not.
 std::optional<std::string> beyondImageLimits(uint64_t width, uint64_t height);
 
-// Lanczos resampling to exactly `width` by `height`.
+// Resampling (Mitchell's filter) to exactly `width` by `height`.
 RgbImage resample(const RgbImage& image, unsigned width, unsigned height);
 
 }  // namespace mkpicshow

@@ -1,5 +1,6 @@
 #include "tools/mkpicshow/make.h"
 
+#include "tools/mkpicshow/dither.h"
 #include "tools/picture/picture_reader.h"
 
 #include <algorithm>
@@ -194,7 +195,8 @@ Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& optio
     // Entry 0 must be the background unless the picture covers the whole of
     // a known screen.
     const Background background{options.background, padded || !plan.mode};
-    const FittedColours colours = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    const double aspect = plan.mode ? pixelAspect(plan.mode->width, plan.mode->height) : 1.0;
+    const FittedColours colours = fitColours(fitted, plan.bits, plan.palette, options.dither, background, aspect);
     IndexedImage indexed = colours.image;
     unsigned x = 0, y = 0;
     if (padded) {

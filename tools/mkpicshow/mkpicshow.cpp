@@ -1,6 +1,7 @@
 // mkpicshow: makes a self-displaying picture, for DOS or for the host's
 // picshow, from a picture in any common format.
 #include "host/cli.h"
+#include "tools/mkpicshow/displays.h"
 #include "tools/mkpicshow/input.h"
 #include "tools/mkpicshow/make.h"
 #include "tools/mkpicshow/write_results.h"
@@ -66,6 +67,15 @@ void tell(const Options& options, const Made& made, std::size_t fileBytes) {
         << fileBytes << " bytes\n";
 }
 
+std::string firstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// What makes a picture that `machine` shows.
+std::string insteadFor(const std::string& machine) {
+    if (machine == "mda") return ": a monochrome text card shows no pictures";
+    if (modeFor(machine, 1) || modeFor(machine, 4) || modeFor(machine, 8)) return "; use --for=" + machine;
+    return "; use --for=svga";
+}
+
 int run(const Options& options) {
     std::string error;
     useThreadsFor(0);  // reading: one thread
@@ -85,17 +95,27 @@ int run(const Options& options) {
 
     // Everything is computed before the first file is written.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> previews;
+    std::vector<std::pair<std::string, RgbImage>> sheet;
     for (const PreviewRequest& request : options.previews) {
-        auto shown = showOnMachine(request.machine, file, error);
-        if (!shown) throw Failure(error);
-        previews.emplace_back(request.png, pngBytes(options.previewPixels ? *shown : monitorShape(*shown)));
+        auto view = showOnMachine(request.machine, file, error);
+        if (!view) throw Failure(error);
+        if (!view->graphics) {
+            std::cerr << program << ": warning: the " << request.machine << " machine does not show the picture ("
+                      << firstLine(view->printed) << ", exit code " << view->exitCode << "); " << request.png
+                      << " shows its text screen" << insteadFor(request.machine) << "\n";
+            view->screen = textScreen(view->printed, view->screen);
+        }
+        const RgbImage shaped = monitorShape(view->screen);
+        previews.emplace_back(request.png, pngBytes(options.previewPixels ? view->screen : shaped));
+        if (!options.contactSheet.empty()) sheet.emplace_back(request.machine, shaped);
     }
+    if (!options.contactSheet.empty()) previews.emplace_back(options.contactSheet, pngBytes(contactSheet(sheet)));
     StagedFiles files;
-    files.add(options.output, result, forLinux);
+    if (!options.output.empty()) files.add(options.output, result, forLinux);
     if (!options.dump.empty()) files.add(options.dump, ppmBytes(shownImage(*made)));
     for (const auto& [path, png] : previews) files.add(path, png);
     files.commit();
-    if (!forLinux && options.output != "-")
+    if (!forLinux && !options.output.empty() && options.output != "-")
         if (auto problem = dosNameProblem(options.output)) std::cerr << program << ": warning: " << *problem << "\n";
     if (options.verbose) tell(options, *made, result.size());
     return 0;

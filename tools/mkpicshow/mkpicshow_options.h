@@ -24,7 +24,8 @@ struct PreviewRequest {
 };
 
 struct Options {
-    std::string input, output;  // "-": standard input, standard output
+    std::string input, output;  // "-": standard input, standard output; no
+                                // output: only previews or the dump
     std::optional<int> bits;
     std::string adapter;  // empty: no particular adapter
     Resize resize = Resize::shrink;
@@ -35,6 +36,7 @@ struct Options {
     std::string stub;     // empty: PICSHOW.STB in the data folder
     std::string picshow;  // empty: picshow beside mkpicshow
     std::vector<PreviewRequest> previews;
+    std::string contactSheet;    // --preview=all: every preview on one page
     bool previewPixels = false;  // previews at the mode's pixels, not 4:3
     std::string dump;
     bool verbose = false;
