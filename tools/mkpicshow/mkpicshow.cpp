@@ -56,7 +56,8 @@ void tell(const Options& options, const Made& made, std::size_t fileBytes) {
     const bool placed = made.placedWidth != pic.width || made.placedHeight != pic.height;
     out << (options.output == "-" ? "standard output" : options.output) << ": " << pic.width << "x" << pic.height
         << ", " << pic.bitsPerPixel << " bit" << (pic.bitsPerPixel == 1 ? "" : "s")
-        << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName);
+        << (made.modeName.empty() ? "" : (made.fittedByDefault ? ", fitted to " : ", for ") + made.modeName)
+        << (made.needsSuperVga ? std::string(", shown whole with ") + superVgaSwitches : "");
     if (placed)
         out << ", the picture " << made.placedWidth << "x" << made.placedHeight << " at " << made.placedX << ","
             << made.placedY;
@@ -76,14 +77,31 @@ std::string insteadFor(const std::string& machine) {
     return "; use --for=svga";
 }
 
+// What the picture made needs and what the options did not do, on the
+// standard error.
+void warnAbout(const Options& options, const Made& made) {
+    const bool fitted = !made.modeName.empty();
+    for (const auto& [given, name] : {std::pair{options.resizeGiven, "--resize"}, {options.placeGiven, "--place"}})
+        if (given && !fitted)
+            std::cerr << program << ": warning: " << name
+                      << " applies to a picture fitted to a mode (--for=ADAPTER, or a picture larger than "
+                         "the default card shows); this one keeps its pixels\n";
+    if (made.needsSuperVga && options.adapter != "svga")
+        std::cerr << program << ": warning: the picture is " << made.picture.width << "x" << made.picture.height
+                  << " in 256 colours: a VGA shows only its top-left 320x200; the viewer shows it whole on a super "
+                     "VGA with "
+                  << superVgaSwitches << "\n";
+}
+
 int run(const Options& options) {
     std::string error;
     useThreadsFor(0);  // reading: one thread
-    auto source = readSource(options.input, error);
+    auto source = readSource(options.input, options.background, error);
     if (!source) throw Failure(error);
     useThreadsFor(std::size_t(source->image.width) * source->image.height);
     auto made = makePicture(*source, options, error);
     if (!made) throw Failure(error);
+    warnAbout(options, *made);
 
     const std::vector<uint8_t> stub = viewerStub(options);
     if (stub.size() > picture::viewerPartEnd)

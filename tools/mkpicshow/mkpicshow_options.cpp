@@ -161,13 +161,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 break;
             case optResize:
                 if (auto v = choose(resizeChoices, value))
-                    o.resize = Resize(*v);
+                    o.resize = Resize(*v), o.resizeGiven = true;
                 else
                     return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
                 break;
             case optPlace:
                 if (auto v = choose(placeChoices, value))
-                    o.place = Place(*v);
+                    o.place = Place(*v), o.placeGiven = true;
                 else
                     return fault("--place takes centre or top-left, not \"" + value + "\"");
                 break;

@@ -30,7 +30,8 @@ struct Options {
     std::string adapter;  // empty: no particular adapter
     Resize resize = Resize::shrink;
     Place place = Place::centre;
-    Rgb background{0, 0, 0};  // palette index 0: the screen around the picture
+    bool resizeGiven = false, placeGiven = false;  // on the command line
+    Rgb background{0, 0, 0};                       // palette index 0: the screen around the picture
     Dither dither = Dither::automatic;
     std::optional<Target> target;
     std::string stub;     // empty: PICSHOW.STB in the data folder
