@@ -1,12 +1,12 @@
 #include "tools/mkpicshow/input.h"
 
+#include "tools/mkpicshow/vector_input.h"
 #include "tools/mkpicshow/write_results.h"
 
 #include <Magick++.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <iterator>
 
 namespace mkpicshow {
@@ -179,6 +179,7 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         source.pcx = std::move(pcx);
         return source;
     }
+    if (auto refused = readsOtherFiles(bytes)) return error = path + ": " + *refused, std::nullopt;
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second))
             return error = path + ": " + *beyond, std::nullopt;

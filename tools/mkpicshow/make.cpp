@@ -168,8 +168,8 @@ std::optional<Plan> planFor(const Source& source, const Options& options, const 
     if (!adapter.empty()) {
         plan.mode = modeFor(adapter, plan.bits);
         if (!plan.mode)
-            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
-                           std::to_string(plan.bits),
+            return error =
+                       "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + ", not " + bitsText(plan.bits),
                    std::nullopt;
     }
     const std::optional<Mode>& mode = plan.mode;

@@ -207,6 +207,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (o.help || o.version) return o;
+    if (o.bits && !o.adapter.empty() && !modeFor(o.adapter, *o.bits))
+        return fault("--for=" + o.adapter + " takes pictures of " + depthsOf(o.adapter) + ", not " + bitsText(*o.bits));
     const int positional = argc - optind;
     const bool onlyPreviews = positional == 1 && (!o.previews.empty() || !o.dump.empty());
     if (positional != 2 && !onlyPreviews) return fault("give one INPUT and one OUTPUT");
