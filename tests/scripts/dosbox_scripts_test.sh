@@ -8,11 +8,14 @@
 # command on the image and a batch file of ours in a folder, and
 # dosbox-demo shows PICSHOW.EXE; the exit codes they print are DOS's.
 #
-#   dosbox_scripts_test.sh SCRIPTS_DIR QIRAMUSC.IMG PICSHOW.EXE
+# What is not a DOS program or a disk image is refused before DOSBox starts;
+# qira-dosbox, as the build tree holds it, starts each under its own name.
+#
+#   dosbox_scripts_test.sh SCRIPTS_DIR QIRAMUSC.IMG PICSHOW.EXE QIRA_DOSBOX
 #
 # Exit status 77 when DOSBox or Xvfb is missing.
 set -u
-scripts=$1 image=$2 picshow=$3
+scripts=$1 image=$2 picshow=$3 qira_dosbox=$4
 command -v dosbox >/dev/null 2>&1 || { echo "DOSBox is not installed: skipped"; exit 77; }
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
 
@@ -63,6 +66,34 @@ done
 
 run dosbox-install-demo
 [ "$status" = 2 ] || fail "dosbox-install-demo without a target folder: status $status"
+
+# A picture is not a DOS program, nor a floppy image.
+printf '\x89PNG\r\n\x1a\n' >"$work/photo.png"
+head -c 4096 /dev/zero >>"$work/photo.png"
+run dosbox-demo --exe="$work/photo.png"
+[ "$status" = 1 ] || fail "dosbox-demo on a PNG: status $status"
+[ "$err" = "dosbox-demo: $work/photo.png is not a DOS program (a DOS .EXE begins with MZ); make one with mkpicshow" ] ||
+  fail "dosbox-demo on a PNG: $err"
+for name in dosbox-run dosbox-install-demo; do
+  if [ $name = dosbox-run ]; then run $name "$work/photo.png"; else run $name --image="$work/photo.png" "$work/t"; fi
+  [ "$status" = 1 ] || fail "$name on a PNG: status $status"
+  [[ "$err" == *"photo.png is not a floppy image (no boot sector)"* ]] || fail "$name on a PNG: $err"
+done
+mkdir -p "$work/folder"
+cp "$work/photo.png" "$work/folder/SHOW.EXE"
+run dosbox-run "$work/folder" SHOW.EXE
+[[ "$status $err" == "1 dosbox-run: $work/folder/SHOW.EXE is not a DOS program"* ]] || fail "dosbox-run SHOW.EXE: $err"
+
+# qira-dosbox names each script by its command.
+"$qira_dosbox" --help >"$work/out" 2>"$work/err"
+[ $? = 0 ] && grep -q '^Usage: qira-dosbox COMMAND' "$work/out" || fail "qira-dosbox --help: $(cat "$work/out")"
+"$qira_dosbox" demo --help >"$work/out" 2>&1
+grep -q '^Usage: qira-dosbox demo \[OPTION\]' "$work/out" || fail "qira-dosbox demo --help: $(head -n 1 "$work/out")"
+grep -q 'scripts/' "$work/out" && fail "qira-dosbox demo --help names the source tree"
+"$qira_dosbox" demo --exe="$work/photo.png" >/dev/null 2>"$work/err"
+[ $? = 1 ] && grep -q '^qira-dosbox demo: .*is not a DOS program' "$work/err" || fail "qira-dosbox demo: $(cat "$work/err")"
+"$qira_dosbox" frobnicate >/dev/null 2>"$work/err"
+[ $? = 2 ] || fail "qira-dosbox frobnicate: not status 2"
 
 # An X server of our own, on the display number it picks.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
