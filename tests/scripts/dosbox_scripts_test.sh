@@ -79,10 +79,10 @@ for name in dosbox-run dosbox-install-demo; do
   [ "$status" = 1 ] || fail "$name on a PNG: status $status"
   [[ "$err" == *"photo.png is not a floppy image (no boot sector)"* ]] || fail "$name on a PNG: $err"
 done
-mkdir -p "$work/folder"
-cp "$work/photo.png" "$work/folder/SHOW.EXE"
-run dosbox-run "$work/folder" SHOW.EXE
-[[ "$status $err" == "1 dosbox-run: $work/folder/SHOW.EXE is not a DOS program"* ]] || fail "dosbox-run SHOW.EXE: $err"
+mkdir "$work/notdos"
+cp "$work/photo.png" "$work/notdos/SHOW.EXE"
+run dosbox-run "$work/notdos" SHOW.EXE
+[[ "$status $err" == "1 dosbox-run: $work/notdos/SHOW.EXE is not a DOS program"* ]] || fail "dosbox-run SHOW.EXE: $err"
 
 # qira-dosbox names each script by its command.
 "$qira_dosbox" --help >"$work/out" 2>"$work/err"
@@ -143,6 +143,20 @@ compgen -G "$work/tmp/qira-dosbox.*" >/dev/null && fail "dosbox-run left its scr
 run dosbox-demo --machine=vgaonly --exe="$picshow" /W00
 [ "$status" = 0 ] || fail "dosbox-demo: status $status: $err"
 [ "$out" = "PICSHOW ended with exit code 0." ] || fail "dosbox-demo: $out"
+
+# The window has the monitor's 4:3 shape while mode 13h's 320x200 shows.
+if command -v xwininfo >/dev/null; then
+  "$scripts/dosbox-demo" --machine=vgaonly --exe="$picshow" /W03 >/dev/null 2>&1 &
+  demo=$!
+  shape=""
+  for _ in $(seq 100); do
+    shape=$(xwininfo -root -tree 2>/dev/null | sed -n 's/.*Program: *PICSHOW.* \([0-9]*x[0-9]*\)+.*/\1/p' | head -n 1)
+    [ -n "$shape" ] && break
+    sleep 0.1
+  done
+  wait "$demo"
+  [ "$shape" = 640x480 ] || fail "dosbox-demo: the window for mode 13h is '$shape', not 640x480"
+fi
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "the DOSBox scripts behave"
