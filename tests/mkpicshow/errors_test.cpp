@@ -131,8 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--for=cga", "--bits=4"},
                   2,
                   "--for=cga takes pictures of 1 bit, not 4 bits"},
-        ErrorCase{
-            "vgaTakesNoOneBit", [](auto& p) { picture(p, 10, 10); }, {"--for=vga", "--bits=1"}, 2, "2 to 4 or 8 bits, not 1 bit"},
+        ErrorCase{"vgaTakesNoOneBit",
+                  [](auto& p) { picture(p, 10, 10); },
+                  {"--for=vga", "--bits=1"},
+                  2,
+                  "2 to 4 or 8 bits, not 1 bit"},
         ErrorCase{"firstRowTooLong",
                   [](auto& p) { writeFile(p, pcx(320, 30000, 2, [](unsigned) { return codedRow(30000, 28200); })); },
                   {},
