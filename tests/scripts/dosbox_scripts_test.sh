@@ -85,13 +85,17 @@ run dosbox-run "$work/notdos" SHOW.EXE
 [[ "$status $err" == "1 dosbox-run: $work/notdos/SHOW.EXE is not a DOS program"* ]] || fail "dosbox-run SHOW.EXE: $err"
 
 # qira-dosbox names each script by its command.
-"$qira_dosbox" --help >"$work/out" 2>"$work/err"
-[ $? = 0 ] && grep -q '^Usage: qira-dosbox COMMAND' "$work/out" || fail "qira-dosbox --help: $(cat "$work/out")"
+if ! "$qira_dosbox" --help >"$work/out" 2>"$work/err" || ! grep -q '^Usage: qira-dosbox COMMAND' "$work/out"; then
+  fail "qira-dosbox --help: $(cat "$work/out")"
+fi
 "$qira_dosbox" demo --help >"$work/out" 2>&1
 grep -q '^Usage: qira-dosbox demo \[OPTION\]' "$work/out" || fail "qira-dosbox demo --help: $(head -n 1 "$work/out")"
 grep -q 'scripts/' "$work/out" && fail "qira-dosbox demo --help names the source tree"
 "$qira_dosbox" demo --exe="$work/photo.png" >/dev/null 2>"$work/err"
-[ $? = 1 ] && grep -q '^qira-dosbox demo: .*is not a DOS program' "$work/err" || fail "qira-dosbox demo: $(cat "$work/err")"
+status=$?
+if [ "$status" != 1 ] || ! grep -q '^qira-dosbox demo: .*is not a DOS program' "$work/err"; then
+  fail "qira-dosbox demo on a PNG: status $status: $(cat "$work/err")"
+fi
 "$qira_dosbox" frobnicate >/dev/null 2>"$work/err"
 [ $? = 2 ] || fail "qira-dosbox frobnicate: not status 2"
 
