@@ -129,6 +129,8 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& cluster) {
 
 void extracting(const char*) {}
 
+bool stopped() { return false; }
+
 }  // namespace moduleio
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

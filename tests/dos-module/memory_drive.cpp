@@ -89,4 +89,6 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes) {
 
 void extracting(const char* name) { drive().extracted.push_back(name); }
 
+bool stopped() { return drive().stopAfterBlocks >= 0 && drive().stopAfterBlocks-- == 0; }
+
 }  // namespace moduleio

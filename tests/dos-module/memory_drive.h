@@ -20,6 +20,7 @@ struct Drive {
     uint32_t freeBytes = 1u << 20;  // shrinks as data is written
     uint32_t clusterBytes = 512;
     std::vector<std::string> extracted;  // names reported, in order
+    int stopAfterBlocks = -1;            // the questions whether to stop answered "no" before a "yes"; -1: never
 };
 
 // The drive the unpacker sees; reset by each test.

@@ -165,16 +165,26 @@ TEST_F(Unpack, ARenameThatFailsLateBringsTheOlderFilesBack) {
     drive().files = older;
     EXPECT_EQ(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"A.TXT", "alpha again"}, {"B.TXT", "beta"}})),
               Fault::none);
-    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "alpha again"},
-                                                                  {"C:\\DEST\\B.TXT", "beta"}}));
+    EXPECT_EQ(drive().files,
+              (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "alpha again"}, {"C:\\DEST\\B.TXT", "beta"}}));
 }
 
+// Eleven folders deep under a long destination; and a name of 4,000
+// characters, too long whatever it holds.
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
-    const std::string longName(100, 'N');
-    const std::string destination = "C:\\" + std::string(40, 'D') + "\\";
-    EXPECT_EQ(message(unpackInto(zipbuilder::build({{longName, "x"}}), destination.c_str())),
-              "path too long for " + longName);
+    std::string deepName;
+    for (int level = 0; level < 11; ++level) deepName += "FOLDER" + std::to_string(10 + level) + "\\";
+    deepName += "X.TXT";
+    const std::string destination = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\";
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{deepName, "x"}}), destination.c_str())),
+              "path too long for " + deepName);
     EXPECT_TRUE(written().empty());
+    for (const char* part : {"N", "..\\"}) {
+        std::string longName;
+        while (longName.size() < 4000) longName += part;
+        const std::string text = message(unpackInto(zipbuilder::build({{longName, "x"}})));
+        EXPECT_EQ(text.rfind("path too long for ", 0), 0u) << text;
+    }
 }
 
 }  // namespace

@@ -63,13 +63,15 @@ TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
 
 TEST_F(Install, AnExtendedKeyIsAZeroByteAndItsScanCode) {
     // In the directory editor the 0 is refused and the scan code 48h of
-    // cursor up is stored like the letter H.
+    // cursor up is stored like the letter H: \QIRAPLAYH, which DOS, and so
+    // the host drive, makes QIRAPLAY.
     using namespace std::string_literals;
     const ProcessResult result = run("nynnnnC\0\x48\ry"s);
     EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Install to C:\\QIRAPLAYH ?"), std::string::npos) << result.out;
     EXPECT_EQ(platformtest::listTree(c.path()),
-              (std::vector<std::string>{"QIRAPLAYH", "QIRAPLAYH/ADLIB.DRV", "QIRAPLAYH/QIRAPLAY.CFG",
-                                        "QIRAPLAYH/QIRAPLAY.EXE", "QIRAPLAYH/SBPRO.DRV"}));
+              (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/ADLIB.DRV", "QIRAPLAY/QIRAPLAY.CFG",
+                                        "QIRAPLAY/QIRAPLAY.EXE", "QIRAPLAY/SBPRO.DRV"}));
 }
 
 TEST_F(Install, TheEndOfTheInputAborts) {
