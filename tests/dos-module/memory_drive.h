@@ -1,5 +1,6 @@
 // A DOS drive in memory behind module_io.h: the module's bytes, the files
-// and directories written, and free space that the writes use up.
+// and directories written, by their paths as DOS reads them, and free
+// space that the writes use up.
 #pragma once
 
 #include <cstdint>

@@ -188,3 +188,47 @@ TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that DOS, reading C:\A\B\OUT\ and the name, takes for a way up, a
+// device or another name: each module is refused whole, and the drive,
+// which reads paths as DOS does, shows nothing written anywhere.
+TEST_F(Unpack, RefusesEveryNameDosWouldNotKeep) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"...\\X1.TXT", "unsafe entry: ...\\X1.TXT"},
+        {"....\\X2.TXT", "unsafe entry: ....\\X2.TXT"},
+        {"SUB\\...\\X5.TXT", "unsafe entry: SUB\\...\\X5.TXT"},
+        {".. \\X7.TXT", "unsafe entry: .. \\X7.TXT"},
+        {" ..\\X8.TXT", "unsafe entry:  ..\\X8.TXT"},
+        {"..  \\X9.TXT", "unsafe entry: ..  \\X9.TXT"},
+        {".\\X.TXT", "unsafe entry: .\\X.TXT"},
+        {"NUL", "unsafe entry: NUL"},
+        {"Con.Txt", "unsafe entry: Con.Txt"},
+        {"SUB\\CLOCK$\\X.TXT", "unsafe entry: SUB\\CLOCK$\\X.TXT"},
+        {"LONGNAME1.TXT", "not a DOS name: LONGNAME1.TXT"},
+        {"LONGNAME2.TXT", "not a DOS name: LONGNAME2.TXT"},
+        {"X.TEXT", "not a DOS name: X.TEXT"},
+        {"X.", "not a DOS name: X."},
+        {"X Y", "not a DOS name: X Y"},
+        {"A.B.C", "not a DOS name: A.B.C"},
+        {"CAF\xC3\x89.TXT", "not a DOS name: CAF\xC3\x89.TXT"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        drive() = memorydrive::Drive{};
+        EXPECT_EQ(message(unpackInto(zipbuilder::build({{"SUB/", ""}, {test.name, "x", false, {}, {}, 0x800}}),
+                                     "C:\\A\\B\\OUT\\")),
+                  test.message);
+        EXPECT_TRUE(written().empty());
+    }
+    // Plain names in either case are DOS names.
+    drive() = memorydrive::Drive{};
+    EXPECT_EQ(unpackInto(zipbuilder::build({{"readme", "r"}, {"Sub/", ""}, {"Sub/A~1_$.b-x", "a"}})), Fault::none);
+    EXPECT_EQ(written(), (std::vector<std::string>{"C:\\DEST\\README", "C:\\DEST\\SUB\\A~1_$.B-X", "C:\\DEST\\SUB\\"}));
+}
+
+}  // namespace
