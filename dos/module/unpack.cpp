@@ -186,11 +186,18 @@ Fault checkEntry(const Archive& a, Entry& e) {
     return Fault::none;
 }
 
+// The CRC-32 of each byte value, made on first use: a byte at a time
+// rather than a bit at a time, for modules of many megabytes on a host.
+uint32_t crcTable[256];
+
 uint32_t crcUpdate(uint32_t crc, const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    if (crcTable[1] == 0)
+        for (uint16_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = c >> 1 ^ (0xEDB88320u & (0u - (c & 1)));
+            crcTable[n] = c;
+        }
+    for (uint16_t i = 0; i < count; ++i) crc = crc >> 8 ^ crcTable[uint8_t(crc ^ bytes[i])];
     return crc;
 }
 

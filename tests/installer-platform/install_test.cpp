@@ -125,6 +125,35 @@ TEST_F(Install, ADirectoryEndingInABackslashIsRefusedAsOnDos) {
     EXPECT_TRUE(fs::is_empty(c.path()));
 }
 
+// The directory as DOS takes it: a device name refused with the message of
+// the forbidden characters, before a folder of that name is made; a long
+// name cut to 8.3, so that a DOS program run later over the folder finds it
+// (the same on DOS: tests/dos/dosbox_install.cpp).
+TEST_F(Install, DeviceNamesAreRefusedAndLongNamesCutAsOnDos) {
+    const struct {
+        std::string typed;
+        int status;
+        std::string err;
+        std::vector<std::string> made;
+    } cases[] = {
+        {"\\NUL", 1, "\nUnable to create directory '\\NUL'.\nInstallation aborted.\n\n", {}},
+        {"\\CON.DIR", 1, "\nUnable to create directory '\\CON.DIR'.\nInstallation aborted.\n\n", {}},
+        {"\\AUX", 1, "\nUnable to create directory '\\AUX'.\nInstallation aborted.\n\n", {}},
+        {"\\LONGDIRNAME",
+         0,
+         "qira-install: C:\\LONGDIRN is the host folder " + (c / "LONGDIRN").string() + "\n",
+         {"LONGDIRN", "LONGDIRN/README"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        fs::remove_all(c / "LONGDIRN");
+        const ProcessResult result = run("nnnynnC" + std::string(9, '\b') + test.typed + "\ry");
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_EQ(platformtest::listTree(c.path()), test.made);
+    }
+}
+
 // A module that cannot be unpacked makes the interpreter end with a
 // non-zero status: the installation stops there with the command, the
 // modules before it stay, the module itself leaves nothing, the one after it

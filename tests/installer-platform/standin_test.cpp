@@ -2,6 +2,8 @@
 // handed down in the environment, as the installer runs it.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -26,8 +28,11 @@ protected:
     fs::path c() const { return root / "c"; }
     fs::path disk() const { return root / "disk"; }
 
-    ProcessResult run(const std::string& command, std::optional<long> fileSizeLimit = std::nullopt) const {
+    ProcessResult run(const std::string& command, std::optional<long> fileSizeLimit = std::nullopt, int signal = 0,
+                      std::chrono::microseconds signalAfter = {}) const {
         ProcessOptions options;
+        options.signal = signal;
+        options.signalAfter = signalAfter;
         options.arguments = {platformtest::standInPath().string(), "/c", command};
         options.setEnv = {{"QIRA_DRIVE_A", disk().string()},
                           {"QIRA_DRIVE_C", c().string()},
@@ -237,6 +242,47 @@ TEST_F(StandIn, RefusesAModuleWithNamesDosWouldNotKeep) {
         EXPECT_FALSE(fs::exists(root / "EVIL.TXT"));
         EXPECT_FALSE(fs::exists("/tmp/EVIL.TXT"));
     }
+}
+
+// A signal at points all through a long unpack: qiracmd ends by it, and
+// the destination holds nothing of the module, its older file as it was;
+// or, where the signal came too late, all of it. SIGKILL, which no program
+// can catch, leaves temporary files; the next run into the folder removes
+// them.
+TEST_F(StandIn, ASignalInMidUnpackLeavesNothing) {
+    std::string big(48 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 >> 3);
+    platformtest::writeFile(disk() / "BIG.EXE", zipbuilder::build({{"SMALL.TXT", "newer"}, {"BIG.DAT", big}}));
+    const std::vector<std::string> older{"QIRAPLAY", "QIRAPLAY/SMALL.TXT"};
+    int interrupted = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int after : {2, 60, 150, 280, 450}) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(after) + " ms");
+            fs::remove_all(c() / "QIRAPLAY");
+            platformtest::writeFile(c() / "QIRAPLAY" / "SMALL.TXT", "older");
+            const ProcessResult result =
+                run("BIG.EXE C:\\QIRAPLAY\\", std::nullopt, signal, std::chrono::milliseconds(after));
+            if (result.status == 0) {
+                EXPECT_EQ(platformtest::listTree(c()),
+                          (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BIG.DAT", "QIRAPLAY/SMALL.TXT"}));
+                continue;
+            }
+            ++interrupted;
+            EXPECT_EQ(result.status, 128 + signal) << result.err;
+            EXPECT_EQ(platformtest::listTree(c()), older);
+            EXPECT_EQ(platformtest::readFile(c() / "QIRAPLAY" / "SMALL.TXT"), "older");
+        }
+    }
+    EXPECT_GE(interrupted, 6) << "the signals came after the unpacking";
+
+    fs::remove_all(c() / "QIRAPLAY");
+    fs::create_directories(c() / "QIRAPLAY");
+    ProcessResult result = run("BIG.EXE C:\\QIRAPLAY\\", std::nullopt, SIGKILL, std::chrono::milliseconds(400));
+    ASSERT_EQ(result.status, 128 + SIGKILL);
+    platformtest::writeFile(disk() / "OTHER.EXE", zipbuilder::build({{"OTHER.TXT", "other"}}));
+    result = run("OTHER.EXE C:\\QIRAPLAY\\");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/OTHER.TXT"}));
 }
 
 // DOS has no links: a link entry unpacks as the plain file DOS makes of it,
