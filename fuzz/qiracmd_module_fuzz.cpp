@@ -1,9 +1,11 @@
 // The command-interpreter stand-in's self-extracting modules: the ZIP
 // archive (behind a program or bare) unpacked into a fresh destination on
 // drive C. Whatever the archive holds, nothing lands outside the
-// destination, no link is made, a refused module leaves the destination
-// empty, and an unpacked one leaves no temporary file or folder behind.
+// destination, every name made is one DOS reads as it stands, no link is
+// made, a refused module leaves the destination
+// empty, and an unpacked one leaves no temporary or set-aside file behind.
 #include "tools/qiracmd/commands.h"
+#include "tests/common/dos_path.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -48,12 +50,9 @@ const fs::path& driveFolder() {
     return *folder;
 }
 
-// Every name component of the archive's entries, read by libarchive's own
-// ZIP reader: a file the archive itself names ".qiracmd-..." is no
-// temporary.
 // Every name component of the archive's entries, as libarchive's ZIP
 // readers see them (the central directory's names and the local headers'):
-// a file the archive itself names ".qiracmd-..." is no temporary.
+// a file the archive itself names "~QM00000.$$$" is no temporary.
 std::set<std::string> namedComponents(const uint8_t* data, std::size_t size) {
     std::set<std::string> named;
     for (auto support : {archive_read_support_format_zip_seekable, archive_read_support_format_zip_streamable}) {
@@ -73,13 +72,23 @@ std::set<std::string> namedComponents(const uint8_t* data, std::size_t size) {
     return named;
 }
 
+// Whether DOS reads the name as it stands: the file made here is the one a
+// DOS program finds by that name.
+bool keptByDos(std::string name) {
+    const dospath::Reading reading = dospath::read("C:\\" + name);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return !reading.device && reading.path == "C:\\" + name;
+}
+
 void checkDestination(const fs::path& destination, bool unpacked, const std::set<std::string>& named) {
     for (const auto& entry : fs::recursive_directory_iterator(destination)) {
         const std::string name = entry.path().filename().string();
+        if (!keptByDos(name)) fault("a name DOS reads otherwise: " + entry.path().string());
         if (!unpacked) fault("a refused module left " + entry.path().string());
         if (entry.is_symlink()) fault("a link was made: " + entry.path().string());
-        if (name.rfind(".qiracmd-", 0) == 0 && !named.count(name))
-            fault("a temporary file stayed: " + entry.path().string());
+        const bool temporary = name.size() == 12 && (name.rfind("~QM", 0) == 0 || name.rfind("~QB", 0) == 0);
+        if (temporary && !named.count(name)) fault("a temporary file stayed: " + entry.path().string());
     }
 }
 

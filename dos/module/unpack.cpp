@@ -91,11 +91,19 @@ void keepName(const uint8_t* name, uint16_t length) {
     entryName[n] = '\0';
 }
 
+// Whether the component has the form of the temporary names below
+// (~QM00000.$$$): a module's own file of that name would be taken for one.
+bool isStagedName(const char* name, int16_t length) {
+    return length == 12 && name[0] == '~' && dosname::upperCase(name[1]) == 'Q' && name[8] == '.' && name[9] == '$' &&
+           name[10] == '$' && name[11] == '$';
+}
+
 // Whether the name is a plain DOS path below the destination: relative,
 // every component a name that DOS keeps as it stands (a directory's
 // trailing backslash aside). A drive, an empty component or one that DOS
 // reads as a way up the tree (".", "..", "...", ".. ") or as a device leaves
-// the destination: unsafe. A component that DOS would cut, change or refuse
+// the destination, and one of the temporary names' form would be mixed up
+// with them: unsafe. A component that DOS would cut, change or refuse
 // is no DOS name.
 Fault checkName(uint16_t length) {
     if (length == 0 || entryName[0] == '\\') return Fault::unsafeName;
@@ -108,7 +116,9 @@ Fault checkName(uint16_t length) {
         if (n == 0 && i < length) return Fault::unsafeName;  // "A\\B"
         const dosname::Reading reading =
             n == 0 ? dosname::Reading::plain : dosname::readComponent(entryName + start, n);
-        if (reading == dosname::Reading::wayOut || reading == dosname::Reading::device) return Fault::unsafeName;
+        if (reading == dosname::Reading::wayOut || reading == dosname::Reading::device ||
+            isStagedName(entryName + start, n))
+            return Fault::unsafeName;
         if (reading == dosname::Reading::notPlain) verdict = Fault::badName;
         start = uint16_t(i + 1);
     }

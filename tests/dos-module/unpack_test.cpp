@@ -209,6 +209,8 @@ TEST_F(Unpack, RefusesEveryNameDosWouldNotKeep) {
         {"NUL", "unsafe entry: NUL"},
         {"Con.Txt", "unsafe entry: Con.Txt"},
         {"SUB\\CLOCK$\\X.TXT", "unsafe entry: SUB\\CLOCK$\\X.TXT"},
+        {"~QM00001.$$$", "unsafe entry: ~QM00001.$$$"},
+        {"SUB\\~qb00000.$$$", "unsafe entry: SUB\\~qb00000.$$$"},
         {"LONGNAME1.TXT", "not a DOS name: LONGNAME1.TXT"},
         {"LONGNAME2.TXT", "not a DOS name: LONGNAME2.TXT"},
         {"X.TEXT", "not a DOS name: X.TEXT"},
@@ -225,9 +227,11 @@ TEST_F(Unpack, RefusesEveryNameDosWouldNotKeep) {
                   test.message);
         EXPECT_TRUE(written().empty());
     }
-    // Plain names in either case are DOS names.
+    // Plain names in either case are DOS names, flagged as UTF-8 or not.
     drive() = memorydrive::Drive{};
-    EXPECT_EQ(unpackInto(zipbuilder::build({{"readme", "r"}, {"Sub/", ""}, {"Sub/A~1_$.b-x", "a"}})), Fault::none);
+    EXPECT_EQ(
+        unpackInto(zipbuilder::build({{"readme", "r", false, {}, {}, 0x800}, {"Sub/", ""}, {"Sub/A~1_$.b-x", "a"}})),
+        Fault::none);
     EXPECT_EQ(written(), (std::vector<std::string>{"C:\\DEST\\README", "C:\\DEST\\SUB\\A~1_$.B-X", "C:\\DEST\\SUB\\"}));
 }
 
