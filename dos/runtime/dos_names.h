@@ -86,13 +86,14 @@ inline Reading readComponent(const char* name, int16_t length) {
 
 // The name DOS gives the component when it makes or looks for it: the part
 // before the first dot cut to eight characters, the extension to three,
-// upper case ("LONGDIRNAME" is LONGDIRN, "Readme.Text" README.TEX). `out`
+// upper case ("LONGDIRNAME" is LONGDIRN, "Readme.Text" README.TEX, "TRAIL."
+// TRAIL); a second dot and what follows it are left out. `out`
 // holds at least 13 characters; returns the form's length.
 inline int16_t shortForm(const char* name, int16_t length, char* out) {
     int16_t n = 0, i = 0;
     for (int16_t kept = 0; i < length && name[i] != '.'; ++i)
         if (kept++ < 8) out[n++] = upperCase(name[i]);
-    if (i < length) {
+    if (i + 1 < length && name[i + 1] != '.') {  // "TRAIL." is TRAIL
         out[n++] = '.';
         for (int16_t kept = 0; ++i < length && name[i] != '.';)
             if (kept++ < 3) out[n++] = upperCase(name[i]);

@@ -387,10 +387,8 @@ TEST_F(DosboxInstall, DeviceNamesAndLongNamesAsTheDirectory) {
         int exitCode;
         const char* folder;  // made on drive C, or nothing
     } cases[] = {
-        {"\\NUL", 1, nullptr},
-        {"\\CON.DIR", 1, nullptr},
-        {"\\SUB\\AUX", 1, nullptr},
-        {"\\LONGDIRNAME", 0, "LONGDIRN"},
+        {"\\NUL", 1, nullptr},   {"\\CON.DIR", 1, nullptr},        {"\\SUB\\AUX", 1, nullptr},
+        {"\\A.B.C", 1, nullptr}, {"\\LONGDIRNAME", 0, "LONGDIRN"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.typed);

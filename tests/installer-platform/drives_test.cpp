@@ -63,6 +63,14 @@ TEST_F(DriveFixture, ResolvesInsideTheDriveWithoutRegardToCase) {
         {"C:\\OUT\\SECRET", nullptr},
         {"C:\\GAMES\\UP\\OUTSIDE", nullptr},  // a relative link up and out
         {"E:\\X", nullptr},                   // not mapped
+        // DOS's own reading of a name: dots alone climb one level less than
+        // they count, a long name takes its 8.3 form, a second dot is refused.
+        {"C:\\GAMES\\LEVEL1\\...\\README.TXT", "c/readme.TXT"},
+        {"C:\\GAMES\\LEVEL1\\....\\..\\README.TXT", "c/readme.TXT"},
+        {"C:\\LONGDIRNAME\\LONGFILENAME.TEXT", "c/LONGDIRN/LONGFILE.TEX"},
+        {"C:\\GAMES\\LEVEL1AND2", "c/Games/LEVEL1AN"},
+        {"C:\\TRAIL.", "c/TRAIL"},
+        {"C:\\A.B.C", nullptr},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.dosPath);

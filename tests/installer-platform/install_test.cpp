@@ -126,8 +126,8 @@ TEST_F(Install, ADirectoryEndingInABackslashIsRefusedAsOnDos) {
 }
 
 // The directory as DOS takes it: a device name refused with the message of
-// the forbidden characters, before a folder of that name is made; a long
-// name cut to 8.3, so that a DOS program run later over the folder finds it
+// the forbidden characters, before a folder of that name is made; a name of
+// two dots refused as DOS refuses it; a long name cut to 8.3, so that a DOS program run later over the folder finds it
 // (the same on DOS: tests/dos/dosbox_install.cpp).
 TEST_F(Install, DeviceNamesAreRefusedAndLongNamesCutAsOnDos) {
     const struct {
@@ -139,6 +139,7 @@ TEST_F(Install, DeviceNamesAreRefusedAndLongNamesCutAsOnDos) {
         {"\\NUL", 1, "\nUnable to create directory '\\NUL'.\nInstallation aborted.\n\n", {}},
         {"\\CON.DIR", 1, "\nUnable to create directory '\\CON.DIR'.\nInstallation aborted.\n\n", {}},
         {"\\AUX", 1, "\nUnable to create directory '\\AUX'.\nInstallation aborted.\n\n", {}},
+        {"\\A.B.C", 1, "\nUnable to create directory '\\A.B.C'.\nInstallation aborted.\n\n", {}},
         {"\\LONGDIRNAME",
          0,
          "qira-install: C:\\LONGDIRN is the host folder " + (c / "LONGDIRN").string() + "\n",
