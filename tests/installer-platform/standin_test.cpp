@@ -186,8 +186,19 @@ TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
         EXPECT_EQ(platformtest::readFile(c() / "QIRAPLAY" / "DRIVERS" / "ADLIB.DRV"), "driver");
         EXPECT_NE(result.out.find("QIRAPLAY.EXE"), std::string::npos);
     }
-    EXPECT_EQ(run("QIRAMUSC.EXE C:\\MISSING\\").status, 1);
-    EXPECT_EQ(run("QIRAMUSC.EXE").status, 1);
+    // In MODULE.STB's words: the module's name, the destination with its backslash.
+    const struct {
+        const char* command;
+        const char* err;
+    } refused[] = {
+        {"QIRAMUSC.EXE C:\\MISSING", "QIRAMUSC.EXE: Invalid directory - C:\\MISSING\\\n"},
+        {"QIRAMUSC.EXE", "QIRAMUSC.EXE: Required parameter missing\n"},
+    };
+    for (const auto& test : refused) {
+        const ProcessResult result = run(test.command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, test.err);
+    }
 }
 
 // Every name DOS would not keep as it stands is refused, the same names and
