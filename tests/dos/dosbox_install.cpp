@@ -337,6 +337,23 @@ TEST_F(DosboxInstall, AProgramFileCutShortStopsAtOnce) {
     if (!HasFailure()) result.remove();
 }
 
+// DOS clears no memory: the whole program run just before, loaded where the
+// cut one goes, leaves its image behind, mark and all. The cut one still
+// stops.
+TEST_F(DosboxInstall, AProgramFileCutShortStopsAfterTheWholeOneRan) {
+    const auto whole = testpictures::readFile(QIRA_INSTALL_EXE);
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
+                 {"WHOLE/INSTALL.EXE", whole},
+                 {"CUT/INSTALL.EXE", cut(whole, whole.size() / 2)}};
+    run.batch = {"C:\\WHOLE\\INSTALL > C:\\WHOLE.TXT", "cls", "C:\\CUT\\INSTALL > C:\\OUT.TXT"};
+    const auto result = failsShowing(run, "INSTALL.EXE: program file cut short");
+    EXPECT_TRUE(shows(result, "WHOLE.TXT", "Unable to locate file 'QIRAMUSC.DSK'.")) << result.text("WHOLE.TXT");
+    EXPECT_EQ(result.text("OUT.TXT"), "") << "nothing of the installer ran";
+    if (!HasFailure()) result.remove();
+}
+
 }  // namespace
 
 namespace {
