@@ -4,9 +4,6 @@
 
 #include <csignal>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include "tests/installer-platform/platform_support.h"
 #include "tests/common/zip_builder.h"
 
@@ -124,38 +121,6 @@ TEST_F(StandIn, RunsAHostProgramWithItsArguments) {
         EXPECT_EQ(result.out, "hello C:\\QIRAPLAY\\\n");
         EXPECT_EQ(result.status, 3) << "the program's status";
     }
-}
-
-// A ZIP archive written with libarchive, entries as given, of any type.
-struct Entry {
-    std::string name{};
-    std::string data{};
-    mode_t type = AE_IFREG;
-    std::string link{};
-};
-
-std::string zipArchive(const std::vector<Entry>& entries) {
-    std::string bytes(1 << 20, '\0');
-    size_t used = 0;
-    archive* zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    archive_write_set_options(zip, "zip:compression=store");
-    archive_write_open_memory(zip, bytes.data(), bytes.size(), &used);
-    for (const Entry& e : entries) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.name.c_str());
-        archive_entry_set_filetype(entry, e.type);
-        archive_entry_set_perm(entry, 0644);
-        if (!e.link.empty()) archive_entry_set_symlink(entry, e.link.c_str());
-        archive_entry_set_size(entry, la_int64_t(e.data.size()));
-        archive_write_header(zip, entry);
-        archive_write_data(zip, e.data.data(), e.data.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(zip);
-    archive_write_free(zip);
-    bytes.resize(used);
-    return bytes;
 }
 
 TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
@@ -296,10 +261,15 @@ TEST_F(StandIn, ASignalInMidUnpackLeavesNothing) {
     EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/OTHER.TXT"}));
 }
 
-// DOS has no links: a link entry unpacks as the plain file DOS makes of it,
-// its target's text, and no link is made.
+// DOS has no links: a link entry (Info-ZIP's zip -y stores one) unpacks as
+// the plain file DOS makes of it, its target's text, and no link is made.
 TEST_F(StandIn, ALinkEntryIsAPlainFile) {
-    platformtest::writeFile(disk() / "LINKS.EXE", zipArchive({{"GOOD.TXT", "good"}, {"EVIL", "", AE_IFLNK, "/etc"}}));
+    fs::create_directories(root / "files");
+    platformtest::writeFile(root / "files" / "GOOD.TXT", "good");
+    fs::create_directory_symlink("/etc", root / "files" / "EVIL");
+    ASSERT_EQ(std::system(("cd " + (root / "files").string() + " && zip -q -0 -y ../LINKS.EXE GOOD.TXT EVIL").c_str()),
+              0);
+    fs::copy_file(root / "LINKS.EXE", disk() / "LINKS.EXE");
     const ProcessResult result = run("LINKS.EXE C:\\QIRAPLAY\\");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(fs::is_symlink(c() / "QIRAPLAY" / "EVIL"));
