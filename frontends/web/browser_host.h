@@ -16,6 +16,9 @@ void qira_present(const uint8_t* rgba, int width, int height);
 void qira_text_mode();
 // Text the program printed (DOS's print service), line ends as it wrote them.
 void qira_print(const char* text, size_t length);
+// The text screen of 80 columns: `length` bytes, its rows each ended by
+// '\n', the cursor at `row` and `column` (from 1).
+void qira_text_screen(const char* text, size_t length, int row, int column);
 // The viewer's wait begins: the page's onWait, with the screen as it stands.
 void qira_wait_begins();
 // The run failed before the program started (the message as picshow gives it).

@@ -7,11 +7,19 @@ mergeInto(LibraryManager.library, {
   qira_text_mode: function () {
     Module.host.textMode();
   },
-  qira_print: function (text, length) {
+  $qiraBytes: function (text, length) {
     // DOS text is bytes: each one a character of its own.
     let out = '';
     for (let i = 0; i < length; ++i) out += String.fromCharCode(HEAPU8[text + i]);
-    Module.host.print(out);
+    return out;
+  },
+  qira_print__deps: ['$qiraBytes'],
+  qira_print: function (text, length) {
+    Module.host.print(qiraBytes(text, length));
+  },
+  qira_text_screen__deps: ['$qiraBytes'],
+  qira_text_screen: function (text, length, row, column) {
+    Module.host.textScreen(qiraBytes(text, length), row, column);
   },
   qira_wait_begins: function () {
     Module.host.waitBegins();

@@ -1,6 +1,7 @@
 #include "frontends/web/browser_keys.h"
 
 #include "frontends/pc_keyboard.h"
+#include "frontends/web/browser_host.h"
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,9 @@ constexpr std::array browserKeys{
 };
 // clang-format on
 
+// The longest code name of a key (KeyboardEvent.code) that is kept.
+constexpr int keyCodeBytes = 32;
+
 }  // namespace
 
 std::optional<BiosKey> biosKeyFromBrowser(std::string_view code, const KeyModifiers& modifiers) {
@@ -119,6 +123,22 @@ std::optional<BiosKey> biosKeyFromBrowser(std::string_view code, const KeyModifi
         std::find_if(browserKeys.begin(), browserKeys.end(), [code](const BrowserKey& k) { return k.code == code; });
     if (it == browserKeys.end()) return std::nullopt;
     return hostKeystroke({it->make, it->keypad}, modifiers);
+}
+
+std::optional<BiosKey> nextTypedKey() {
+    char code[keyCodeBytes];
+    int bits = 0;
+    while (qira_next_key(code, keyCodeBytes, &bits)) {
+        const KeyModifiers modifiers{
+            .shift = (bits & qira_key_shift) != 0,
+            .ctrl = (bits & qira_key_ctrl) != 0,
+            .alt = (bits & qira_key_alt) != 0,
+            .capsLock = (bits & qira_key_caps) != 0,
+            .numLock = (bits & qira_key_num) != 0,
+        };
+        if (const auto key = biosKeyFromBrowser(code, modifiers)) return key;
+    }
+    return std::nullopt;
 }
 
 }  // namespace picshow

@@ -12,4 +12,8 @@ namespace picshow {
 
 std::optional<BiosKey> biosKeyFromBrowser(std::string_view code, const KeyModifiers& modifiers);
 
+// The next key typed in the page that the PC keyboard has (others are
+// skipped); nothing when none is waiting.
+std::optional<BiosKey> nextTypedKey();
+
 }  // namespace picshow

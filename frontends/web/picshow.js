@@ -8,75 +8,32 @@
 // the page gives it the monitor's 4:3 shape with CSS. Keys typed while the
 // page has focus are the PC's keystrokes.
 import createPicshowCore from './picshow_core.mjs';
+import { PageHost, compile, instantiate } from './page_host.js';
 
 // The module is compiled once; each run gets an instance of its own, so
 // that runs on several canvases do not meet.
 let compiled = null;
-function compiledModule() {
-  if (!compiled) {
-    const url = new URL('picshow_core.wasm', import.meta.url);
-    compiled = WebAssembly.compileStreaming(fetch(url)).catch(() =>
-      // A static host that does not serve .wasm as application/wasm.
-      fetch(url).then((response) => {
-        if (!response.ok) throw new Error(`picshow: cannot load ${url}: ${response.status}`);
-        return response.arrayBuffer();
-      }).then((bytes) => WebAssembly.compile(bytes)));
-  }
-  return compiled;
-}
+const instance = (host) => instantiate(createPicshowCore, compiled ??= compile('picshow_core.wasm'), host);
 
-// The bits of browser_host.h.
-const keyBits = { shift: 1, ctrl: 2, alt: 4, caps: 8, num: 16 };
-const wakeBits = { key: 1, frame: 2 };
+// What qira_show returns when the run could not start, and when a later
+// run on the same canvas ended it.
 const notStarted = -1, stopped = -2;
 
 // The run that each canvas shows now.
 const runs = new WeakMap();
 
-// Keys that belong to the page's own controls, not to the PC.
-function typedIntoControl(event) {
-  const t = event.target;
-  return t instanceof HTMLElement && (t.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT', 'BUTTON'].includes(t.tagName));
-}
-
-// The host object of one run: what the C++ side asks of the page.
-class Run {
+// The host object of one run: the canvas and the viewer's texts.
+class Run extends PageHost {
   constructor(canvas, onWait, onPrint) {
+    super();
     this.canvas = canvas;
     this.onWait = onWait;
     this.onPrint = onPrint;
     this.context = canvas.getContext('2d');
-    this.keys = [];
-    this.stopped = false;
-    this.failure = null;
-    this.wake = null; // the pending sleep's early wake: [bits, function]
-    this.onKey = (event) => {
-      if (typedIntoControl(event) || event.metaKey) return;
-      this.type(event.code, (event.shiftKey ? keyBits.shift : 0) | (event.ctrlKey ? keyBits.ctrl : 0) |
-        (event.altKey ? keyBits.alt : 0) | (event.getModifierState('CapsLock') ? keyBits.caps : 0) |
-        (event.getModifierState('NumLock') ? keyBits.num : 0));
-      event.preventDefault();
-    };
-    window.addEventListener('keydown', this.onKey);
-  }
-
-  // A key typed on the page or its stand-in (a tap is Enter).
-  type(code, modifiers = 0) {
-    this.keys.push({ code, modifiers });
-    this.wakeFor(wakeBits.key);
-  }
-
-  wakeFor(bit) {
-    if (this.wake && (this.wake[0] & bit)) this.wake[1]();
-  }
-
-  stop() {
-    this.stopped = true;
-    if (this.wake) this.wake[1]();
   }
 
   finish() {
-    window.removeEventListener('keydown', this.onKey);
+    super.finish();
     if (runs.get(this.canvas) === this) runs.delete(this.canvas);
   }
 
@@ -100,40 +57,6 @@ class Run {
   waitBegins() {
     if (this.onWait && !this.stopped) this.onWait();
   }
-  fail(message) {
-    this.failure = message;
-  }
-  nextKey() {
-    return this.keys.shift();
-  }
-  sleep(milliseconds, wakeOn, wakeUp) {
-    let frame = 0, timer = 0;
-    const done = () => {
-      clearTimeout(timer);
-      if (frame) cancelAnimationFrame(frame);
-      this.wake = null;
-      wakeUp();
-    };
-    if (this.stopped || ((wakeOn & wakeBits.key) && this.keys.length)) {
-      setTimeout(done, 0);
-      return;
-    }
-    this.wake = [wakeOn, done];
-    timer = setTimeout(done, milliseconds);
-    if (wakeOn & wakeBits.frame) frame = requestAnimationFrame(done);
-  }
-}
-
-// A new instance of the module, its calls to the page going to `host`.
-async function instance(host) {
-  const module = await compiledModule();
-  return createPicshowCore({
-    host,
-    instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
-      return {};
-    },
-  });
 }
 
 function copyString(core, text) {

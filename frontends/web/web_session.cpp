@@ -20,8 +20,6 @@ constexpr double frameMilliseconds = 1000.0 / 60;
 constexpr double paletteStepMilliseconds = 1000.0 / 256;
 // Behind by more than this, the pace starts afresh instead of catching up.
 constexpr double paceSlackMilliseconds = 50;
-// The longest code name of a key (KeyboardEvent.code) that is kept.
-constexpr int keyCodeBytes = 32;
 // How long a wait for a key sleeps between two looks at the run's end.
 constexpr double keyWaitMilliseconds = 1000;
 
@@ -64,18 +62,7 @@ void WebSession::present(emu::Machine& machine, bool force) {
 }
 
 void WebSession::collectKeys(emu::Machine& machine) {
-    char code[keyCodeBytes];
-    int bits = 0;
-    while (qira_next_key(code, keyCodeBytes, &bits)) {
-        const KeyModifiers modifiers{
-            .shift = (bits & qira_key_shift) != 0,
-            .ctrl = (bits & qira_key_ctrl) != 0,
-            .alt = (bits & qira_key_alt) != 0,
-            .capsLock = (bits & qira_key_caps) != 0,
-            .numLock = (bits & qira_key_num) != 0,
-        };
-        if (const auto key = biosKeyFromBrowser(code, modifiers)) keys_.add(*key);
-    }
+    while (const auto key = nextTypedKey()) keys_.add(*key);
     keys_.topUp(machine);
 }
 
