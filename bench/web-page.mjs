@@ -2,8 +2,8 @@
 //
 //   node bench/web-page.mjs WEB_DIR PICSHOW MKPICSHOW PHOTO_PNG [PAIRS]
 //
-// 1. what the page downloads: gzip -9 of each .html, .js, .mjs, .wasm and
-//    .css of the folder;
+// 1. what index.html and install.html download: gzip -9 of each .html,
+//    .js, .mjs, .wasm and .css file they fetch;
 // 2. from show() to the viewer's wait (onWait), PHOTO_PNG made a 640x480
 //    256-colour picture (mkpicshow --for=svga) on the tseng with /TNG /W00,
 //    against the host picshow's whole --display=png run of the same,
@@ -30,16 +30,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const row = (...cells) => console.log(['ROW', ...cells].join('\t'));
 
-// 1. Download size.
-let total = 0;
-for (const file of readdirSync(webDir).filter((f) => /\.(html|m?js|wasm|css)$/.test(f)).sort()) {
-  const size = execFileSync('gzip', ['-9c', join(webDir, file)]).length;
-  total += size;
-  console.log(`   ${file.padEnd(22)} ${(size / 1024).toFixed(1).padStart(7)} KB gzip -9`);
-}
-console.log(`   ${'together'.padEnd(22)} ${(total / 1024).toFixed(1).padStart(7)} KB`);
-row('web page download, gzip -9 of .html .js .wasm .css', '-', `${(total / 1024).toFixed(0)} KB`, '<= 512 KB', '<= 150 KB');
-
 const scratch = mkdtempSync(join(tmpdir(), 'qira-web-bench-'));
 // The photograph for each card family.
 for (const card of ['svga', 'vga', 'ega', 'cga', 'hercules'])
@@ -49,6 +39,26 @@ const server = await serve({ '/': webDir, '/harness.html': join(here, '../tests/
   '/pictures/': scratch });
 const chromium = await launch();
 try {
+  // 1. What each page downloads: the files it fetches until its first
+  // screen stands, each gzip -9.
+  for (const [file, ready] of [['index.html', 'waiting'], ['install.html', 'View README']]) {
+    const fetched = new Set();
+    const tab = await chromium.browser.newPage();
+    tab.on('response', (response) => fetched.add(new URL(response.url()).pathname.slice(1)));
+    await tab.goto(`${server.base}/${file}`);
+    await tab.waitForFunction((ready) => document.body.innerText.includes(ready), {}, ready);
+    let total = 0;
+    for (const name of [...fetched].filter((f) => /\.(html|m?js|wasm|css)$/.test(f)).sort()) {
+      const size = execFileSync('gzip', ['-9c', join(webDir, name)]).length;
+      total += size;
+      console.log(`   ${file}: ${name.padEnd(22)} ${(size / 1024).toFixed(1).padStart(7)} KB gzip -9`);
+    }
+    console.log(`   ${file}: ${'together'.padEnd(22)} ${(total / 1024).toFixed(1).padStart(7)} KB`);
+    row(`${file} download, gzip -9 of its .html .js .wasm .css`, '-', `${(total / 1024).toFixed(0)} KB`, '<= 512 KB',
+      '<= 150 KB');
+    await tab.close();
+  }
+
   const { page } = await openPage(chromium.browser, `${server.base}/harness.html`);
   await page.waitForFunction('window.ready');
   const toWait = (machine, args, file = 'svga.exe') => page.evaluate(async (machine, args, file) => {

@@ -12,7 +12,7 @@
 #include <emscripten.h>
 
 #include <exception>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,13 @@ picshow::ParsedOptions parse(const char* machine, const char* commandLine, const
     std::vector<std::string> words{std::string("--machine=") + machine};
     if (*keys) words.push_back(std::string("--keys=") + keys);
     words.emplace_back("--");
-    std::istringstream line(commandLine);
-    for (std::string word; line >> word;) words.push_back(word);
+    // Words as a shell splits a plain line: at blanks and tabs.
+    const std::string_view line(commandLine);
+    for (std::size_t at = line.find_first_not_of(" \t"); at != line.npos; at = line.find_first_not_of(" \t", at)) {
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        words.emplace_back(line.substr(at, end - at));
+        at = end;
+    }
     const std::vector<std::string_view> args(words.begin(), words.end());
     const std::vector<std::string> names = emu::Machine::names();
     const std::vector<std::string_view> machines(names.begin(), names.end());

@@ -17,10 +17,18 @@ const types = {
 export async function serve(roots) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const prefix = Object.keys(roots).filter((p) => path.startsWith(p)).sort((a, b) => b.length - a.length)[0];
+    // A folder's prefix ends in '/'; a file's is its whole path.
+    const prefix = Object.keys(roots).filter((p) => path === p || (p.endsWith('/') && path.startsWith(p)))
+      .sort((a, b) => b.length - a.length)[0];
     const root = prefix && normalize(roots[prefix]);
     const file = root && (path === prefix ? root : normalize(join(root, path.slice(prefix.length))));
-    if (!file || !file.startsWith(root) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    let isFile = false;
+    try {
+      isFile = Boolean(file && file.startsWith(root) && statSync(file).isFile());
+    } catch {
+      // no such file
+    }
+    if (!isFile) {
       response.writeHead(404).end();
       return;
     }
