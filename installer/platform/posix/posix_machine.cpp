@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "installer/platform/posix/free_space.h"
+#include "host/drives/dos_free_space.h"
 #include "installer/platform/posix/vt_sequences.h"
 
 namespace dos::posix {
@@ -136,11 +136,16 @@ bool Machine::queryDriveRemote(int16_t drive) const {
     return ::stat(drives_.folder(driveLetter(drive - 1)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-DiskFreeInfo Machine::freeSpace(int16_t drive) const { return dosFreeSpace(drives_.folder(driveLetter(drive - 1))); }
+DiskFreeInfo Machine::freeSpace(int16_t drive) const {
+    const DosFreeSpace space = dosFreeSpace(drives_.folder(driveLetter(drive - 1)));
+    return {space.availClusters, space.bytesPerSector, space.sectorsPerCluster};
+}
 
 void Machine::diskFree(int16_t drive, DiskFreeInfo& info) {
     if (drive == 0) drive = int16_t(currentDrive() + 1);  // 0 names the current drive
-    info = drive >= 1 && drive <= 26 && drives_.mapped(driveLetter(drive - 1)) ? freeSpace(drive) : invalidDrive;
+    info = drive >= 1 && drive <= 26 && drives_.mapped(driveLetter(drive - 1))
+               ? freeSpace(drive)
+               : DiskFreeInfo{invalidDrive.availClusters, invalidDrive.bytesPerSector, invalidDrive.sectorsPerCluster};
 }
 
 int16_t Machine::makeDirectory(const char* path) { return drives_.makeDirectory(path); }

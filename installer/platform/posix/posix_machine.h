@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "installer/platform/services.h"
-#include "installer/platform/posix/drives.h"
+#include "host/drives/drive_map.h"
 #include "installer/platform/posix/screen_model.h"
 #include "installer/platform/posix/scripted.h"
 

@@ -1,6 +1,8 @@
 // Drive letters over host folders, per-drive current directories and the
 // resolution of DOS paths inside a drive's folder.
-#include "installer/platform/posix/drives.h"
+#include "host/drives/drive_map.h"
+
+#include "dos/runtime/dos_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,18 +31,38 @@ std::vector<std::string> splitComponents(std::string_view text) {
     return parts;
 }
 
-// The entry of `folder` named `name` without regard to case: the exact name
-// when it exists, else the first match in name order, else the name as typed.
+// DOS's 8.3 form of a name.
+std::string shortForm(const std::string& name) {
+    char form[13];
+    const int16_t length = dosname::shortForm(name.data(), int16_t(std::min<std::size_t>(name.size(), 0x7FFF)), form);
+    return std::string(form, std::size_t(length));
+}
+
+// The name as DOS makes it: as given when it is a short name, else cut to
+// 8.3; empty for a name with a second dot, which DOS refuses.
+std::string madeName(const std::string& name) {
+    if (std::count(name.begin(), name.end(), '.') > 1) return {};
+    const std::string form = shortForm(name);
+    return sameNameIgnoringCase(form, name) ? name : form;
+}
+
+// The entry of `folder` that DOS would find for `name`: the exact name when
+// it exists, else the first in name order that differs from it only in
+// case, else the first whose 8.3 form is the name's, else the name as DOS
+// makes it (empty when DOS refuses it).
 std::string matchEntry(const fs::path& folder, const std::string& name) {
     std::error_code error;
     if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found && !error) return name;
-    std::vector<std::string> matches;
+    const std::string made = madeName(name);
+    std::vector<std::string> sameCase, sameForm;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (sameNameIgnoringCase(entry, name)) matches.push_back(entry);
+        if (sameNameIgnoringCase(entry, name)) sameCase.push_back(entry);
+        if (!made.empty() && sameNameIgnoringCase(shortForm(entry), shortForm(made))) sameForm.push_back(entry);
     }
-    if (matches.empty()) return name;
-    return *std::min_element(matches.begin(), matches.end());
+    if (!sameCase.empty()) return *std::min_element(sameCase.begin(), sameCase.end());
+    if (!sameForm.empty()) return *std::min_element(sameForm.begin(), sameForm.end());
+    return made;
 }
 
 // Whether `path`, with every symbolic link of its existing part followed,
@@ -153,13 +175,13 @@ std::optional<ResolvedPath> DriveMap::resolve(std::string_view dosPath) const {
     std::vector<std::string> components;
     if (dosPath.empty() || dosPath[0] != '\\') components = drive.directory;
     for (const std::string& part : splitComponents(dosPath)) {
-        if (part == ".") continue;
-        if (part == "..") {
-            if (!components.empty()) components.pop_back();  // ".." at the root stays there
+        // A component of dots alone leads up one level less than it has
+        // dots, as far as the root: "." stays, "..." climbs two.
+        if (part.find_first_not_of('.') == std::string::npos) {
+            for (std::size_t up = part.size() - 1; up > 0 && !components.empty(); --up) components.pop_back();
             continue;
         }
-        if (std::any_of(part.begin(), part.end(),
-                        [](char c) { return isForbiddenInName(static_cast<unsigned char>(c)); }))
+        if (std::any_of(part.begin(), part.end(), [](char c) { return dosname::forbiddenCharacter(c); }))
             return std::nullopt;
         components.push_back(part);
     }
@@ -168,7 +190,8 @@ std::optional<ResolvedPath> DriveMap::resolve(std::string_view dosPath) const {
     fs::path host = drive.folder;
     for (std::string& c : components) {
         std::error_code error;
-        if (fs::is_directory(host, error)) c = matchEntry(host, c);
+        c = fs::is_directory(host, error) ? matchEntry(host, c) : madeName(c);
+        if (c.empty()) return std::nullopt;
         host /= c;
     }
     if (!staysInside(drive.folder, host)) return std::nullopt;

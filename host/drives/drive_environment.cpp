@@ -3,7 +3,7 @@
 // current directory in DOS form and QIRA_CURRENT_DRIVE the current letter.
 #include <cstdlib>
 
-#include "installer/platform/posix/drives.h"
+#include "host/drives/drive_map.h"
 
 namespace dos::posix {
 
@@ -46,12 +46,16 @@ bool isDriveVariable(std::string_view entry) {
             entry[currentDriveName.size()] == '=');
 }
 
-std::vector<std::pair<char, std::string>> drivesWithoutFolder() {
-    std::vector<std::pair<char, std::string>> missing;
+std::vector<MissingFolder> drivesWithoutFolder() {
+    std::vector<MissingFolder> missing;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = variable(drivePrefix, letter);
+        if (!folder) continue;
         std::error_code error;
-        if (folder && !fs::is_directory(folder, error)) missing.emplace_back(letter, folder);
+        const fs::file_type type = fs::status(folder, error).type();
+        if (type == fs::file_type::directory) continue;
+        const bool looked = !error || type == fs::file_type::not_found;
+        missing.push_back({letter, folder, looked ? std::string() : error.message()});
     }
     return missing;
 }

@@ -56,7 +56,9 @@ public:
 
     // nullopt when the drive is unmapped, a component holds a character DOS
     // forbids, or the path would lead outside the drive's folder (through a
-    // symbolic link).
+    // symbolic link). A component that names no entry as it stands, nor in
+    // another case, takes DOS's 8.3 form (LONGDIRNAME is LONGDIRN), and so
+    // finds the entry of that form.
     std::optional<ResolvedPath> resolve(std::string_view dosPath) const;
 
     // DOS's make and change directory: 0 on success, a DOS error code else.
@@ -80,15 +82,21 @@ private:
 std::vector<std::pair<std::string, std::string>> driveEnvironment(const std::map<char, fs::path>& folders,
                                                                   char currentDrive,
                                                                   const std::map<char, std::string>& directories);
-// The drives that QIRA_DRIVE_A to QIRA_DRIVE_Z name whose folder is not an
-// existing folder, with the folder as the variable gives it.
-std::vector<std::pair<char, std::string>> drivesWithoutFolder();
+// A drive whose variable names no folder that can be used: the folder as
+// the variable gives it, and why the host could not look at it (empty when
+// it looked and found no folder there).
+struct MissingFolder {
+    char letter;
+    std::string folder;
+    std::string reason;  // "File name too long", "Permission denied"
+    bool operator==(const MissingFolder&) const = default;
+};
+// The drives of QIRA_DRIVE_A to QIRA_DRIVE_Z whose folder is not an existing
+// folder.
+std::vector<MissingFolder> drivesWithoutFolder();
 // Whether an environment entry ("NAME=value") is one of those variables.
 bool isDriveVariable(std::string_view entry);
 
-// Whether DOS refuses the character in a file name: " * + , / : ; < = > ? [ ] |
-// and the control codes.
-bool isForbiddenInName(unsigned char c);
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace dos::posix

@@ -1,5 +1,5 @@
 // Free disk space from the host file system, in DOS's units.
-#include "installer/platform/posix/free_space.h"
+#include "host/drives/dos_free_space.h"
 
 #include <algorithm>
 
@@ -16,12 +16,12 @@ constexpr uint64_t mostClusters = 0xFFFF;
 
 }  // namespace
 
-DiskFreeInfo dosFreeSpace(uint64_t freeBytes) {
+DosFreeSpace dosFreeSpace(uint64_t freeBytes) {
     const uint64_t clusters = std::min(freeBytes / bytesPerCluster, mostClusters);
     return {uint16_t(clusters), bytesPerSector, sectorsPerCluster};
 }
 
-DiskFreeInfo dosFreeSpace(const std::filesystem::path& folder) {
+DosFreeSpace dosFreeSpace(const std::filesystem::path& folder) {
     struct statvfs info {};
     if (::statvfs(folder.c_str(), &info) != 0) return invalidDrive;
     // Space an ordinary user may fill: the available blocks, not the free ones.
