@@ -1,8 +1,8 @@
-// One command line of the installer, run in the page: DOS's copy, and a
-// self-extracting module unpacked by the module's own unpacker
-// (dos/module/unpack.cpp) over the browser's in-memory file system, with
-// ">" and ">nul" redirection, as the command interpreter stand-in runs them
-// on Linux.
+// One command line of the installer, run in the page by the command
+// interpreter stand-in's own commands (tools/qiracmd): DOS's copy, and a
+// self-extracting module unpacked by the module's own unpacker over the
+// browser's in-memory file system; their messages go to the installer's
+// screen, or to NUL.
 #pragma once
 
 #include "installer/platform/browser/browser_machine.h"
