@@ -2,7 +2,7 @@
 //
 //   node picshow_test.mjs GROUP WEB_DIR PICSHOW PICTURES
 //
-// GROUP is one of screens, keys, time, errors; WEB_DIR the built
+// GROUP is one of screens, keys, time, errors, page; WEB_DIR the built
 // share/qira/web; PICSHOW the host program; PICTURES a folder of test
 // pictures (write_pictures). Every page must load without console errors.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -273,7 +273,69 @@ async function errors(browser, base) {
   checks.equal('no console errors', [...consoleErrors, ...index.errors], []);
 }
 
-const groups = { screens, keys, time, errors };
+// index.html as a person uses it: a picture from the file picker and one
+// dropped on the page, on the machine and with the switches chosen there,
+// the screen equal to the host's; on a phone's screen the page fits its
+// width.
+async function page(browser, base) {
+  const { page: tab, errors } = await openPage(browser, `${base}/index.html?args=/W00`);
+  await tab.waitForFunction(() => document.getElementById('status').textContent.includes('exit code'));
+  const shownAt = async () => {
+    await tab.waitForFunction(() => document.getElementById('status').textContent.includes('exit code'));
+    return tab.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return { status: document.getElementById('status').textContent, size: `${canvas.width}x${canvas.height}` };
+    });
+  };
+  // /DIS keeps the graphics screen after the run, so that it can be read.
+  const compare = async (name, machine, picture, args) => {
+    const host = hostRun(name, machine, picture, `${args} /W00 /DIS`);
+    const result = await tab.evaluate(async (expected) => {
+      const canvas = document.getElementById('screen');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const ppm = new Uint8Array(await (await fetch(expected)).arrayBuffer());
+      const header = new TextDecoder('latin1').decode(ppm.subarray(0, 64)).match(/^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/);
+      const rgb = ppm.subarray(header[0].length);
+      let differ = 0;
+      for (let i = 0; i < rgb.length / 3; ++i)
+        if (shown[4 * i] !== rgb[3 * i] || shown[4 * i + 1] !== rgb[3 * i + 1] || shown[4 * i + 2] !== rgb[3 * i + 2]) ++differ;
+      return { differ, size: `${header[1]}x${header[2]}` };
+    }, host.ppm);
+    return { host, result };
+  };
+  await tab.select('#machine', 'ega');
+  await tab.$eval('#args', (field) => { field.value = '/W00 /DIS'; });
+  const input = await tab.$('#file');
+  await input.uploadFile(join(pictures, 'CODED4.EXE'));
+  const picked = await shownAt();
+  const pickedCheck = await compare('picked', 'ega', 'CODED4.EXE', '');
+  checks.equal('a picture from the file picker: exit code', picked.status, 'The viewer ended with exit code 0 (ERRORLEVEL 0).');
+  checks.equal('a picture from the file picker: the EGA\'s screen size', picked.size, pickedCheck.result.size);
+  checks.equal('a picture from the file picker: every pixel equals the host\'s', pickedCheck.result.differ, 0);
+  // A file dropped on the page, on the Tseng Labs card with /TNG.
+  await tab.select('#machine', 'tseng');
+  await tab.$eval('#args', (field) => { field.value = '/TNG /W00 /DIS'; });
+  await tab.evaluate(async () => document.getElementById('status').textContent = '');
+  await tab.evaluate(async () => {
+    const bytes = await (await fetch('/pictures/CODED8W.EXE')).arrayBuffer();
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'CODED8W.EXE'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  const dropped = await shownAt();
+  const droppedCheck = await compare('dropped', 'tseng', 'CODED8W.EXE', '/TNG');
+  checks.equal('a dropped picture: the 640x480 screen', dropped.size, '640x480');
+  checks.equal('a dropped picture: every pixel equals the host\'s', droppedCheck.result.differ, 0);
+  // A phone's screen: 360 CSS pixels wide, nothing wider than it.
+  await tab.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  const widest = await tab.evaluate(() => document.documentElement.scrollWidth);
+  checks.check('on a phone\'s screen the page fits its width', widest <= 360, `${widest} CSS pixels wide`);
+  const canvasWidth = await tab.$eval('#screen', (canvas) => canvas.getBoundingClientRect().width);
+  checks.check('on a phone\'s screen the monitor takes its width', canvasWidth >= 300 && canvasWidth <= 360, `${canvasWidth}`);
+  checks.equal('no console errors', errors, []);
+}
+
+const groups = { screens, keys, time, errors, page };
 const server = await serve({ '/': webDir, '/harness.html': join(here, 'harness.html'), '/pictures/': pictures, '/scratch/': scratch });
 const chromium = await launch();
 try {
