@@ -31,6 +31,10 @@ constexpr std::size_t trailerBytes = 4 + 8;
 // PC's memory; the reason when not.
 std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes);
 
+// The same for a whole picture file, which may also be longer than any
+// picture (more than largestPictureFile bytes).
+std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes);
+
 // Reads a picture file; on failure a one-line reason naming the file.
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error);
 

@@ -13,8 +13,6 @@
 namespace picshow {
 namespace {
 
-// Keys the BIOS keyboard buffer holds.
-constexpr std::size_t bufferKeys = 15;
 // How often events are fetched while the machine runs.
 constexpr auto eventInterval = std::chrono::milliseconds(10);
 
@@ -29,8 +27,6 @@ constexpr auto paceSlack = std::chrono::milliseconds(50);
 constexpr auto ignoredKeyTime = std::chrono::milliseconds(250);
 // Ctrl-C as the BIOS hands it over.
 constexpr BiosKey ctrlC{0x03, 0x2E};
-
-emu::Keystroke toMachine(BiosKey key) { return {key.character, key.scanCode}; }
 
 // The screen as a PNG file: from its colour numbers where the card has them
 // (its 32-bit colours are four times the memory, and each would be looked up
@@ -61,24 +57,17 @@ void Session::report(const std::string& error) {
 }
 
 void Session::typeInitialKeys(emu::Machine& machine) {
-    laterKeys_.assign(options_.keys.begin(), options_.keys.end());
-    topUpKeys(machine);
-}
-
-void Session::topUpKeys(emu::Machine& machine) {
-    while (!laterKeys_.empty() && machine.keysWaiting() < bufferKeys) {
-        machine.typeKey(toMachine(laterKeys_.front()));
-        laterKeys_.pop_front();
-    }
+    for (BiosKey key : options_.keys) keys_.add(key);
+    keys_.topUp(machine);
 }
 
 void Session::typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys) {
     for (BiosKey key : keys) {
-        laterKeys_.push_back(key);
+        keys_.add(key);
         if (key == ctrlC && !ctrlCTyped_) ctrlCTyped_ = Clock::now();
     }
     keys.clear();
-    topUpKeys(machine);
+    keys_.topUp(machine);
 }
 
 // DOS texts end their lines in CR LF; the host's end in LF.
@@ -147,7 +136,7 @@ void Session::refresh(emu::Machine& machine, bool force) {
 // there, and Ctrl-C ends the program.
 void Session::checkInterrupt(emu::Machine& machine) {
     if (!ctrlCTyped_) return;
-    if (machine.keysWaiting() == 0 && laterKeys_.empty()) {
+    if (machine.keysWaiting() == 0 && keys_.empty()) {
         ctrlCTyped_.reset();  // read: it was a key
         return;
     }
@@ -156,7 +145,7 @@ void Session::checkInterrupt(emu::Machine& machine) {
 }
 
 void Session::poll(emu::Machine& machine) {
-    topUpKeys(machine);
+    keys_.topUp(machine);
     checkInterrupt(machine);
     if (!interactive() && kind_ != DisplayKind::automatic) return;
     refresh(machine, false);
@@ -174,7 +163,7 @@ void Session::poll(emu::Machine& machine) {
 }
 
 bool Session::waitForKey(emu::Machine& machine) {
-    topUpKeys(machine);
+    keys_.topUp(machine);
     if (machine.keysWaiting() > 0) return true;
     if (!interactive()) return false;
     refresh(machine, true);

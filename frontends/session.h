@@ -5,12 +5,12 @@
 #pragma once
 
 #include "frontends/display.h"
+#include "frontends/key_feed.h"
 #include "frontends/picshow_options.h"
 
 #include "emulator/machine.h"
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +57,6 @@ private:
     void refresh(emu::Machine& machine, bool force);
     bool openDisplay();
     void typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys);
-    void topUpKeys(emu::Machine& machine);
     void report(const std::string& error);
     void checkInterrupt(emu::Machine& machine);
 
@@ -70,7 +69,7 @@ private:
     Clock::time_point nextFrame_{};
     Clock::time_point nextEvents_{};
     Clock::time_point nextStep_{};
-    std::deque<BiosKey> laterKeys_;
+    KeyFeed keys_;
     bool failed_ = false;
     bool captured_ = false;
     bool closedSeen_ = false;
