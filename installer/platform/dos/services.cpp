@@ -4,6 +4,8 @@
 // EXEC of the command interpreter.
 #include "installer/platform/services.h"
 
+#include "installer/platform/text_encoding.h"
+
 #include "dos/runtime/dos_calls.h"
 #include "dos/runtime/dos_files.h"
 #include "dos/runtime/dos_process.h"
@@ -38,36 +40,57 @@ struct TextFile {
     uint16_t handle;
     bool open;
     bool ended;
+    dos::text::Encoding encoding;
+    int16_t peeked;  // a character read ahead, or noPeek
     char block[512];
     int16_t length;
     int16_t position;
 };
 TextFile textFile;
+constexpr int16_t noPeek = -2;
 
-// The next byte of the text file, or -1 at the end of the data or at Ctrl-Z.
-int16_t nextByte() {
+// The next byte of the file's data, or -1 at its end.
+int16_t nextRawByte() {
     TextFile& f = textFile;
-    if (f.ended) return -1;
     if (f.position == f.length) {
         f.length = int16_t(doscall::readFile(int16_t(f.handle), f.block, sizeof f.block));
         f.position = 0;
-        if (f.length == 0) {
-            f.ended = true;
-            return -1;
-        }
+        if (f.length == 0) return -1;
     }
-    char c = f.block[f.position++];
-    if (c == 0x1A) {  // Ctrl-Z ends a text file
+    return uint8_t(f.block[f.position++]);
+}
+
+// The next character of the text file, or -1 at the end of the data or at
+// Ctrl-Z.
+int16_t nextByte() {
+    TextFile& f = textFile;
+    if (f.peeked != noPeek) {
+        const int16_t c = f.peeked;
+        f.peeked = noPeek;
+        return c;
+    }
+    if (f.ended) return -1;
+    int16_t c = -1;
+    if (f.encoding == dos::text::Encoding::bytes) {
+        c = nextRawByte();
+    } else {
+        do {
+            const int16_t first = nextRawByte();
+            const int16_t second = first < 0 ? -1 : nextRawByte();
+            if (second < 0) break;
+            c = dos::text::characterOfUnit(dos::text::utf16Unit(f.encoding, uint8_t(first), uint8_t(second)));
+        } while (c == dos::text::noCharacter);
+    }
+    if (c < 0 || c == 0x1A) {  // Ctrl-Z ends a text file
         f.ended = true;
         return -1;
     }
-    return uint8_t(c);
+    return c;
 }
 
 int16_t peekByte() {
-    int16_t c = nextByte();
-    if (c >= 0) --textFile.position;
-    return c;
+    if (textFile.peeked == noPeek) textFile.peeked = nextByte();
+    return textFile.peeked;
 }
 
 }  // namespace
@@ -144,7 +167,15 @@ int16_t openTextFile(const char* name) {
     textFile.handle = uint16_t(handle);
     textFile.open = true;
     textFile.ended = false;
-    textFile.length = textFile.position = 0;
+    textFile.peeked = noPeek;
+    textFile.position = 0;
+    // A byte order mark at the start names UTF-16; any other first bytes
+    // are text.
+    textFile.length = int16_t(doscall::readFile(handle, textFile.block, sizeof textFile.block));
+    textFile.encoding = textFile.length < 2
+                            ? dos::text::Encoding::bytes
+                            : dos::text::encodingOf(uint8_t(textFile.block[0]), uint8_t(textFile.block[1]));
+    if (textFile.encoding != dos::text::Encoding::bytes) textFile.position = 2;
     return handle;
 }
 
