@@ -65,6 +65,25 @@ TEST_F(DosboxInstall, TheWholeDialogueInstallsEveryModule) {
     if (!HasFailure()) result.remove();
 }
 
+// Output to a file has no cursor to move: each question of the dialogue
+// starts a line of its own and a centred title stands behind blanks, as in
+// qira-install's output without a terminal.
+TEST_F(DosboxInstall, OutputToAFileStartsALineForEachQuestion) {
+    const auto result = install("nyyyyyc\ry");
+    ASSERT_TRUE(result.finished) << result.drive;
+    std::string out = result.text("OUT.TXT");
+    std::erase(out, '\r');  // DOS's line ends
+    const std::string title =
+        std::string(30, ' ') + "QIRA Music System\n" + std::string(31, ' ') + "Install Program\n\n";
+    EXPECT_EQ(out.rfind(title + "View README file (y/n)? \n" + title + "Select which modules", 0), 0u) << out;
+    EXPECT_NE(out.find("Which drive to install to? C\n\nChecking available space on drive C...\n"
+                       "Which directory to install to? \\QIRAPLAY\nInstall to C:\\QIRAPLAY ? \n"
+                       "Installing to C:\\QIRAPLAY...\n"),
+              std::string::npos)
+        << out;
+    if (!HasFailure()) result.remove();
+}
+
 TEST_F(DosboxInstall, QuietAndFailingEndings) {
     struct Case {
         const char* keys;
@@ -187,6 +206,22 @@ TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
     const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
     EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
     EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
+    if (!HasFailure()) result.remove();
+}
+
+// A directory that exists already cannot be made: a second installation
+// into \QIRAPLAY ends with the creation message, and what is there stays.
+TEST_F(DosboxInstall, ADirectoryThatExistsAlreadyIsRefused) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk("nyyyyyc\ry");
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.files.push_back({"QIRAPLAY/KEEP.TXT", {'k', 'e', 'e', 'p'}});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY'.\nInstallation aborted.\n");
+    EXPECT_EQ(result.text("QIRAPLAY/KEEP.TXT"), "keep");
+    EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY/README")) << "nothing installed";
     if (!HasFailure()) result.remove();
 }
 

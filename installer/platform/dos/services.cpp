@@ -16,11 +16,57 @@ namespace {
 constexpr int16_t screenColumns = 80;
 constexpr int16_t screenRows = 25;
 
+// The standard output when it goes to a file rather than to the console,
+// and the column its last line has reached there.
+struct RedirectedOutput {
+    bool known;
+    bool toFile;
+    int16_t column;  // from 1
+};
+RedirectedOutput redirected = {false, false, 1};
+
+bool outputToFile() {
+    if (!redirected.known) {
+        redirected.toFile = !doscall::isDevice(doscall::standardOutput);
+        redirected.known = true;
+    }
+    return redirected.toFile;
+}
+
 void writeFormatted(uint16_t handle, const char* format, va_list args) {
     char text[512];
     int16_t length = formatText(text, int16_t(sizeof text), format, args);
     if (length > int16_t(sizeof text) - 1) length = int16_t(sizeof text) - 1;
     doscall::writeText(handle, text, length);
+    if (handle != doscall::standardOutput || !outputToFile()) return;
+    for (int16_t i = 0; i < length; ++i) {
+        if (text[i] == '\n' || text[i] == '\r')
+            redirected.column = 1;
+        else if (text[i] == '\b')
+            redirected.column = int16_t(redirected.column > 1 ? redirected.column - 1 : 1);
+        else
+            ++redirected.column;
+    }
+}
+
+// A file has no cursor to move: where the dialogue moves to another row, or
+// back to the start of its row to write the next question over the last,
+// the output goes on in a line of its own, and a move to the right (a
+// centred text) becomes blanks; a log so reads as the dialogue went, one
+// question a line, as qira-install's does on Linux.
+void cursorMoved(int16_t column, bool sameRow) {
+    if (!outputToFile()) return;
+    char layout[1 + screenColumns];
+    int16_t length = 0;
+    if ((!sameRow || column < redirected.column) && redirected.column > 1) {
+        layout[length++] = '\n';
+        redirected.column = 1;
+    }
+    while (redirected.column < column && length < int16_t(sizeof layout)) {
+        layout[length++] = ' ';
+        ++redirected.column;
+    }
+    if (length > 0) doscall::writeText(doscall::standardOutput, layout, length);
 }
 
 struct CursorPosition {
@@ -33,6 +79,13 @@ CursorPosition readCursor() {
     r.ax = 0x0300;  // read cursor position, page 0
     int10(r);
     return {int16_t((r.dx & 0xFF) + 1), int16_t((r.dx >> 8) + 1)};
+}
+
+void setCursor(int16_t column, int16_t row) {
+    DosRegisters r;
+    r.ax = 0x0200;  // set cursor position, page 0
+    r.dx = uint16_t((row - 1) << 8 | (column - 1));
+    int10(r);
 }
 
 // The README, read in blocks; one text file is open at a time.
@@ -104,17 +157,17 @@ void clearScreen() {
     r.cx = 0;
     r.dx = uint16_t((screenRows - 1) << 8 | (screenColumns - 1));
     int10(r);
-    moveCursor(1, 1);
+    setCursor(1, 1);
+    cursorMoved(1, false);
 }
 
 int16_t cursorRow() { return readCursor().row; }
 
 void moveCursor(int16_t column, int16_t row) {
     if (column < 1 || column > screenColumns || row < 1 || row > screenRows) return;
-    DosRegisters r;
-    r.ax = 0x0200;  // set cursor position, page 0
-    r.dx = uint16_t((row - 1) << 8 | (column - 1));
-    int10(r);
+    const int16_t fromRow = readCursor().row;
+    setCursor(column, row);
+    cursorMoved(column, row == fromRow);
 }
 
 void clearToLineEnd() {
