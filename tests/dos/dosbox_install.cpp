@@ -193,17 +193,23 @@ dosbox::Result failsShowing(dosbox::Run run, const std::string& message) {
     return result;
 }
 
+// INSTALL on the demo disk with `keys`, TESTAID beside it for the screen.
+dosbox::Run installRun(const std::string& keys) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk(keys);
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    return run;
+}
+
 // Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
 // directory "\QIRAPLAY\". The message goes to the standard error, that is
 // to the screen, where a dump reads it back.
 TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
-    dosbox::Run run;
-    run.machine = "vgaonly";
-    run.cycles = 50000;
-    run.files = demoDisk("nyyyyyc\\\\\ry");
-    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
-    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
+    const auto result = failsShowing(installRun("nyyyyyc\\\\\ry"),
+                                     "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
     EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
     EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
     if (!HasFailure()) result.remove();
@@ -212,13 +218,8 @@ TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
 // A directory that exists already cannot be made: a second installation
 // into \QIRAPLAY ends with the creation message, and what is there stays.
 TEST_F(DosboxInstall, ADirectoryThatExistsAlreadyIsRefused) {
-    dosbox::Run run;
-    run.machine = "vgaonly";
-    run.cycles = 50000;
-    run.files = demoDisk("nyyyyyc\ry");
-    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    dosbox::Run run = installRun("nyyyyyc\ry");
     run.files.push_back({"QIRAPLAY/KEEP.TXT", {'k', 'e', 'e', 'p'}});
-    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
     const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY'.\nInstallation aborted.\n");
     EXPECT_EQ(result.text("QIRAPLAY/KEEP.TXT"), "keep");
     EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY/README")) << "nothing installed";
