@@ -19,10 +19,10 @@ void showReadme() {
     char piece[readmePieceRoom];
     for (;;) {
         piece[0] = 0;
-        bool atEnd = dos::readTextLine(file, piece, readmePieceRoom);
-        // A read that delivers nothing, not even a line end, has failed:
-        // it ends the paging like the end of the file.
-        if (piece[0] == 0) atEnd = true;
+        // Only the end of the file ends the paging (a failed read counts as
+        // one): a line that begins with a NUL byte is an empty line, and a
+        // NUL inside a line cuts it there.
+        const bool atEnd = dos::readTextLine(file, piece, readmePieceRoom);
         // A last line without a line end is shown too, before the prompt.
         if (atEnd) {
             cutLineEnd(piece);

@@ -33,6 +33,9 @@ int16_t changeDirectory(const char* path);
 int16_t currentDrive();             // 0 = A
 void selectDrive(int16_t drive);    // 0 = A
 bool isRemoteDrive(int16_t drive);  // 1 = A; IOCTL 4409h succeeded
+// Whether a handle is a character device (the console, NUL, a printer)
+// rather than a file: IOCTL 4400h.
+bool isDevice(uint16_t handle);
 
 // The free-space query of a drive (0 = current, 1 = A); sectorsPerCluster
 // is 0xFFFF for an invalid drive.

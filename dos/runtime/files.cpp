@@ -118,6 +118,14 @@ bool isRemoteDrive(int16_t drive) {
     return !r.carry;
 }
 
+bool isDevice(uint16_t handle) {
+    DosRegisters r;
+    r.ax = 0x4400;  // IOCTL: get device information
+    r.bx = handle;
+    int21(r);
+    return !r.carry && (r.dx & 0x80) != 0;  // bit 7: a character device
+}
+
 DiskSpace diskSpace(int16_t drive) {
     DosRegisters r;
     r.ax = 0x3600;  // get free disk space

@@ -36,9 +36,11 @@ int16_t readKey();
 bool canOpenFile(const char* name);
 int16_t openTextFile(const char* name);  // a handle, or -1
 // Up to room - 1 characters, stopping after a line end (CR LF reads as one
-// line end), NUL-terminated. Returns true when this read met the end of the
-// file (the end of the data or a Ctrl-Z); the text it delivered is then the
-// file's unterminated tail.
+// line end), NUL-terminated; a NUL byte of the file is delivered like any
+// other character. Returns true when this read met the end of the file (the
+// end of the data, a Ctrl-Z, or a read that failed); the text it delivered
+// is then the file's unterminated tail. A file that starts with a UTF-16
+// byte order mark reads as its characters (installer/platform/text_encoding.h).
 bool readTextLine(int16_t handle, char* buffer, int16_t room);
 void closeFile(int16_t handle);
 

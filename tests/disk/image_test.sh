@@ -2,14 +2,16 @@
 # QIRAMUSC.IMG: a 1.44 MB FAT12 floppy that dosfstools' fsck.fat finds
 # clean, labelled QIRAMUSC, whose root holds exactly the disk's files, byte
 # for byte under their 8.3 names, with SHOW.BAT in CR LF lines, all dated
-# the disk's day; made again from the same files, it is the same image.
+# the disk's day; made again from the same files, it is the same image; and
+# the files are the ones the disk's README lists and the demo disk folder
+# holds.
 #
-#   image_test.sh IMAGE MAKE-IMAGE FSCK.FAT FILE...
+#   image_test.sh IMAGE MAKE-IMAGE FSCK.FAT DEMO-DISK-FOLDER FILE...
 #
 # Exit status 77 when fsck.fat or mtools is missing.
 set -u
-image=$1 make=$2 fsck=$3
-shift 3
+image=$1 make=$2 fsck=$3 folder=$4
+shift 4
 if [ -z "$fsck" ] || [ ! -x "$fsck" ]; then echo "fsck.fat (dosfstools) is not installed: skipped"; exit 77; fi
 command -v mtype >/dev/null 2>&1 || { echo "mtools is not installed: skipped"; exit 77; }
 export MTOOLSRC=/dev/null
@@ -34,10 +36,16 @@ for file in "$@"; do
   name=$(basename "$file")
   mtype -i "$image" "::$name" >"$work/$name" || { fail "$name cannot be read"; continue; }
   case "$name" in
-    *.BAT) sed 's/$/\r/' "$file" | cmp -s - "$work/$name" || fail "$name is not its source in CR LF lines" ;;
+    *.BAT) sed 's/\r$//; s/$/\r/' "$file" | cmp -s - "$work/$name" || fail "$name is not in CR LF lines" ;;
     *) cmp -s "$file" "$work/$name" || fail "$name differs from the build's" ;;
   esac
 done
+# The README's list of what is on the disk, read from the image.
+readme_list=$(awk '/^WHAT IS ON THIS DISK/ { on = 1; next } /^[A-Z][A-Z ]+$/ { on = 0 }
+                   on && /^  [A-Z0-9]/ { print $1 }' "$work/README" | sort | tr '\n' ' ')
+[ "$readme_list" = "$listed" ] || fail "the README lists '$readme_list', the disk holds '$listed'"
+in_folder=$(ls "$folder" | sort | tr '\n' ' ')
+[ "$in_folder" = "$listed" ] || fail "the demo disk folder holds '$in_folder', the disk '$listed'"
 dates=$(mdir -i "$image" :: | awk '/^[A-Z]/ && NF >= 4 { print $(NF-1) }' | sort -u)
 [ "$dates" = "1993-06-01" ] || fail "the files are not dated 1993-06-01: $dates"
 # Copies of the files, with other modification times.

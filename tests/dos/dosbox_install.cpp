@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,7 +23,6 @@ std::vector<dosbox::File> demoDisk(const std::string& keys) {
     std::vector<dosbox::File> files;
     for (const auto& entry : fs::directory_iterator(QIRA_DEMO_DISK))
         files.push_back({"DISK/" + entry.path().filename().string(), testpictures::readFile(entry.path().string())});
-    files.push_back({"DISK/INSTALL.EXE", testpictures::readFile(QIRA_INSTALL_EXE)});
     files.push_back({"DISK/KEYS.TXT", std::vector<uint8_t>(keys.begin(), keys.end())});
     return files;
 }
@@ -62,6 +65,25 @@ TEST_F(DosboxInstall, TheWholeDialogueInstallsEveryModule) {
     if (!HasFailure()) result.remove();
 }
 
+// Output to a file has no cursor to move: each question of the dialogue
+// starts a line of its own and a centred title stands behind blanks, as in
+// qira-install's output without a terminal.
+TEST_F(DosboxInstall, OutputToAFileStartsALineForEachQuestion) {
+    const auto result = install("nyyyyyc\ry");
+    ASSERT_TRUE(result.finished) << result.drive;
+    std::string out = result.text("OUT.TXT");
+    std::erase(out, '\r');  // DOS's line ends
+    const std::string title =
+        std::string(30, ' ') + "QIRA Music System\n" + std::string(31, ' ') + "Install Program\n\n";
+    EXPECT_EQ(out.rfind(title + "View README file (y/n)? \n" + title + "Select which modules", 0), 0u) << out;
+    EXPECT_NE(out.find("Which drive to install to? C\n\nChecking available space on drive C...\n"
+                       "Which directory to install to? \\QIRAPLAY\nInstall to C:\\QIRAPLAY ? \n"
+                       "Installing to C:\\QIRAPLAY...\n"),
+              std::string::npos)
+        << out;
+    if (!HasFailure()) result.remove();
+}
+
 TEST_F(DosboxInstall, QuietAndFailingEndings) {
     struct Case {
         const char* keys;
@@ -81,6 +103,57 @@ TEST_F(DosboxInstall, QuietAndFailingEndings) {
         EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY")) << "nothing installed";
         if (!HasFailure()) result.remove();
     }
+}
+
+// The README pager on DOS, its output redirected to a file: a line that
+// begins with a NUL byte shows empty and the paging goes on; a UTF-16
+// README (with its byte order mark) shows its text, "?" outside ASCII.
+TEST_F(DosboxInstall, TheReadmeReadsOnPastNulBytesAndInUtf16) {
+    const auto utf16 = [](bool little, std::string_view ascii) {
+        std::vector<uint8_t> bytes = little ? std::vector<uint8_t>{0xFF, 0xFE} : std::vector<uint8_t>{0xFE, 0xFF};
+        for (const char c : ascii) {
+            const uint16_t unit = c == '~' ? 0x00FC : uint8_t(c);  // "~" stands for a u with umlaut
+            const uint8_t low = uint8_t(unit & 0xFF), high = uint8_t(unit >> 8);
+            bytes.insert(bytes.end(), little ? std::initializer_list<uint8_t>{low, high}
+                                             : std::initializer_list<uint8_t>{high, low});
+        }
+        return bytes;
+    };
+    const std::string nul("one\r\n\0two\r\nthree\r\nfour\0five\r\nsix\r\n", 34);
+    const struct {
+        const char* folder;
+        std::vector<uint8_t> readme;
+        const char* shown;
+    } cases[] = {
+        {"ZERO", std::vector<uint8_t>(nul.begin(), nul.end()), "one\n\nthree\nfour\nsix\n"},
+        {"LITTLE", utf16(true, "Hello, DOS\r\nz~rich\r\n"), "Hello, DOS\nz?rich\n"},
+        {"BIG", utf16(false, "Hello, DOS\r\nz~rich\r\n"), "Hello, DOS\nz?rich\n"},
+    };
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    // README yes, a key at its end, no module: the installer ends there.
+    const std::string keys = "yxnnnnn";
+    run.files.push_back({"KEYS.TXT", std::vector<uint8_t>(keys.begin(), keys.end())});
+    run.files.push_back({"INSTALL.EXE", testpictures::readFile(QIRA_INSTALL_EXE)});
+    for (const auto& c : cases) {
+        const std::string folder = c.folder;
+        run.files.push_back(
+            {folder + "/QIRAMUSC.DSK", testpictures::readFile(std::string(QIRA_DEMO_DISK) + "/QIRAMUSC.DSK")});
+        run.files.push_back({folder + "/README", c.readme});
+        run.batch.push_back("cd \\" + folder);
+        run.batch.push_back("C:\\INSTALL < C:\\KEYS.TXT > C:\\" + folder + ".TXT");
+    }
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string out = result.text(std::string(c.folder) + ".TXT");
+        std::erase(out, '\r');  // DOS's line ends
+        EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+        EXPECT_NE(out.find("Select which modules"), std::string::npos) << "the dialogue went on after the README";
+    }
+    if (!HasFailure()) result.remove();
 }
 
 // The 80 by 25 text screen of a dump taken in BIOS mode 03h, one line a row
@@ -120,19 +193,36 @@ dosbox::Result failsShowing(dosbox::Run run, const std::string& message) {
     return result;
 }
 
+// INSTALL on the demo disk with `keys`, TESTAID beside it for the screen.
+dosbox::Run installRun(const std::string& keys) {
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = demoDisk(keys);
+    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
+    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+    return run;
+}
+
 // Typed "\QIRAPLAY\\": one backslash is cut, and DOS refuses to make the
 // directory "\QIRAPLAY\". The message goes to the standard error, that is
 // to the screen, where a dump reads it back.
 TEST_F(DosboxInstall, ADirectoryEndingInABackslashIsRefused) {
-    dosbox::Run run;
-    run.machine = "vgaonly";
-    run.cycles = 50000;
-    run.files = demoDisk("nyyyyyc\\\\\ry");
-    run.files.push_back({"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)});
-    run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
-    const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
+    const auto result = failsShowing(installRun("nyyyyyc\\\\\ry"),
+                                     "Unable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n");
     EXPECT_TRUE(shows(result, "OUT.TXT", "Install to C:\\QIRAPLAY\\ ?")) << result.text("OUT.TXT");
     EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY"));
+    if (!HasFailure()) result.remove();
+}
+
+// A directory that exists already cannot be made: a second installation
+// into \QIRAPLAY ends with the creation message, and what is there stays.
+TEST_F(DosboxInstall, ADirectoryThatExistsAlreadyIsRefused) {
+    dosbox::Run run = installRun("nyyyyyc\ry");
+    run.files.push_back({"QIRAPLAY/KEEP.TXT", {'k', 'e', 'e', 'p'}});
+    const auto result = failsShowing(run, "Unable to create directory '\\QIRAPLAY'.\nInstallation aborted.\n");
+    EXPECT_EQ(result.text("QIRAPLAY/KEEP.TXT"), "keep");
+    EXPECT_FALSE(fs::exists(result.drive / "QIRAPLAY/README")) << "nothing installed";
     if (!HasFailure()) result.remove();
 }
 

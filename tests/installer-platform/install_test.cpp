@@ -3,6 +3,7 @@
 // control sequences, and the end of the input aborts; its command line, and
 // what it tells about the host folders on the standard error.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/installer-platform/platform_support.h"
 
@@ -59,6 +60,23 @@ TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
     EXPECT_NE(result.out.find("Installation complete.\n\nDocumentation contained in file QIRAMUSC.DOC\n\n"
                               "Type:  QIRAPLAY.EXE <ENTER>\nto start QIRA Music System.\n\n"),
               std::string::npos);
+}
+
+// Without a terminal there is no cursor to move: each question of the
+// dialogue starts a line of its own, and a centred title stands behind
+// blanks, so that the output reads as the dialogue went.
+TEST_F(Install, WithoutATerminalEachQuestionStartsALine) {
+    const ProcessResult result = run("nyyyyyC\ry");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string title =
+        std::string(30, ' ') + "QIRA Music System\n" + std::string(31, ' ') + "Install Program\n\n";
+    EXPECT_EQ(result.out.rfind(title + "View README file (y/n)? \n" + title + "Select which modules", 0), 0u)
+        << result.out;
+    EXPECT_NE(result.out.find("Which drive to install to? C\n\nChecking available space on drive C...\n"
+                              "Which directory to install to? \\QIRAPLAY\nInstall to C:\\QIRAPLAY ? \n"
+                              "Installing to C:\\QIRAPLAY...\n"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(Install, AnExtendedKeyIsAZeroByteAndItsScanCode) {
@@ -152,6 +170,56 @@ TEST_F(Install, DeviceNamesAreRefusedAndLongNamesCutAsOnDos) {
         EXPECT_EQ(result.status, test.status);
         EXPECT_EQ(result.err, test.err);
         EXPECT_EQ(platformtest::listTree(c.path()), test.made);
+    }
+}
+
+// A folder that the host will not make: the dialogue's message as on DOS,
+// then one line that says why in the host's terms. DOS's own refusals (a
+// name ending in a backslash, a missing parent) get no such line.
+TEST_F(Install, AFolderTheHostRefusesIsExplainedAfterTheDialoguesMessage) {
+    const std::string dialogue = "\nUnable to create directory '\\QIRAPLAY'.\nInstallation aborted.\n\n";
+    const fs::path folder = c / "QIRAPLAY";
+    const std::string typed = "nyyyyyC\ry";
+    {
+        SCOPED_TRACE("a second installation into the same folder");
+        ASSERT_EQ(run(typed).status, 0);
+        const ProcessResult again = run(typed);
+        EXPECT_EQ(again.status, 1);
+        EXPECT_EQ(again.err, dialogue + "qira-install: C:\\QIRAPLAY exists already: it is the host folder " +
+                                 folder.string() + "\n");
+        fs::remove_all(folder);
+    }
+    {
+        SCOPED_TRACE("a file of that name");
+        platformtest::writeFile(folder, "in the way");
+        const ProcessResult result = run(typed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, dialogue + "qira-install: C:\\QIRAPLAY exists already: the host path " + folder.string() +
+                                  " is not a folder\n");
+        fs::remove(folder);
+    }
+    {
+        SCOPED_TRACE("a parent the user may not write in");
+        // Root may write anywhere: the installer then runs as nobody.
+        const fs::path locked = c / "RO";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(c.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+        ProcessOptions options;
+        if (::geteuid() == 0)
+            options.arguments = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        options.arguments.push_back(platformtest::installPath().string());
+        options.setEnv = {{"QIRA_DRIVE_C", c.path().string()}};
+        options.unsetEnv = {"COMSPEC"};
+        options.workingDirectory = platformtest::demoDiskPath();
+        options.input = "nyyyyyC" + std::string(9, '\b') + "\\RO\\QIRAPLAY\ry";
+        const ProcessResult result = platformtest::runProcess(options);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "\nUnable to create directory '\\RO\\QIRAPLAY'.\nInstallation aborted.\n\n"
+                  "qira-install: C:\\RO\\QIRAPLAY: cannot make the host folder " +
+                      (locked / "QIRAPLAY").string() + ": Permission denied\n");
     }
 }
 

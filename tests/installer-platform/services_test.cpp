@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/common/scripted_posix_machine.h"
 #include "tests/installer-platform/platform_support.h"
@@ -68,6 +71,52 @@ TEST(Services, TextFilesReadLineByLine) {
     }
     dos::closeFile(file);
     EXPECT_TRUE(dos::readTextLine(file, line, sizeof line)) << "a closed file reads as ended";
+}
+
+// UTF-16 with its byte order mark reads as its characters (outside ASCII
+// a "?", a surrogate pair one "?"); a NUL byte of a DOS text file is read
+// like any other character, so that the line goes on behind it.
+TEST(Services, TextFilesInUtf16AndWithNulBytes) {
+    const auto utf16 = [](bool little, std::u16string_view text) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : text) {
+            const char low = char(unit & 0xFF), high = char(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    const std::u16string text = u"Hello, DOS\r\nzwei: \u00FC \U0001F3B5!\r\nend\x1A hidden";
+    const std::vector<std::string> asRead = {"Hello, DOS\n", "zwei: ? ?!\n", "end"};
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> reads;  // the last one meets the end
+    } cases[] = {
+        {"UTF-16 little-endian", utf16(true, text), asRead},
+        {"UTF-16 big-endian", utf16(false, text), asRead},
+        {"a NUL byte", std::string("one\r\n\0two\r\nthree", 17), {"one\n", std::string("\0two\n", 5), "three"}},
+        {"a byte order mark's first byte alone",
+         "\xFF"
+         "A\n",
+         {"\xFF"
+          "A\n",
+          ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder disk;
+        platformtest::writeFile(disk / "README", c.bytes);
+        ScriptedMachine machine({.drives = Drives{{'A', disk.path()}}, .workingDirectory = disk.path()});
+        const int16_t file = dos::openTextFile("README");
+        ASSERT_GE(file, 0);
+        for (std::size_t i = 0; i < c.reads.size(); ++i) {
+            char line[80] = {};
+            EXPECT_EQ(dos::readTextLine(file, line, sizeof line), i + 1 == c.reads.size());
+            const auto& expected = c.reads[i];
+            EXPECT_EQ(std::string(line, expected.size()), expected);
+        }
+        dos::closeFile(file);
+    }
 }
 
 TEST(Services, DrivesAreThoseWhoseFoldersExist) {

@@ -97,6 +97,12 @@ TEST_F(Pager, CrLfLineEndsAndCtrlZ) {
     EXPECT_EQ(m.shownRows(), (std::vector<std::string>{"one", "two", prompt}));
 }
 
+TEST_F(Pager, ANulByteCutsItsLineAndThePagingGoesOn) {
+    page(std::string("one\r\n\0two\r\nthree\r\nfour\0five\r\n", 29), "x");
+    EXPECT_EQ(m.shownRows(), (std::vector<std::string>{"one", "", "three", "four", prompt}));
+    EXPECT_EQ(m.keysRead, 1);
+}
+
 TEST_F(Pager, LastLineWithoutLineEndIsShown) {
     page("one\ntwo", "x");
     EXPECT_EQ(m.shownRows(), (std::vector<std::string>{"one", "two", prompt}));

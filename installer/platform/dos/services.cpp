@@ -4,6 +4,8 @@
 // EXEC of the command interpreter.
 #include "installer/platform/services.h"
 
+#include "installer/platform/text_encoding.h"
+
 #include "dos/runtime/dos_calls.h"
 #include "dos/runtime/dos_files.h"
 #include "dos/runtime/dos_process.h"
@@ -14,11 +16,57 @@ namespace {
 constexpr int16_t screenColumns = 80;
 constexpr int16_t screenRows = 25;
 
+// The standard output when it goes to a file rather than to the console,
+// and the column its last line has reached there.
+struct RedirectedOutput {
+    bool known;
+    bool toFile;
+    int16_t column;  // from 1
+};
+RedirectedOutput redirected = {false, false, 1};
+
+bool outputToFile() {
+    if (!redirected.known) {
+        redirected.toFile = !doscall::isDevice(doscall::standardOutput);
+        redirected.known = true;
+    }
+    return redirected.toFile;
+}
+
 void writeFormatted(uint16_t handle, const char* format, va_list args) {
     char text[512];
     int16_t length = formatText(text, int16_t(sizeof text), format, args);
     if (length > int16_t(sizeof text) - 1) length = int16_t(sizeof text) - 1;
     doscall::writeText(handle, text, length);
+    if (handle != doscall::standardOutput || !outputToFile()) return;
+    for (int16_t i = 0; i < length; ++i) {
+        if (text[i] == '\n' || text[i] == '\r')
+            redirected.column = 1;
+        else if (text[i] == '\b')
+            redirected.column = int16_t(redirected.column > 1 ? redirected.column - 1 : 1);
+        else
+            ++redirected.column;
+    }
+}
+
+// A file has no cursor to move: where the dialogue moves to another row, or
+// back to the start of its row to write the next question over the last,
+// the output goes on in a line of its own, and a move to the right (a
+// centred text) becomes blanks; a log so reads as the dialogue went, one
+// question a line, as qira-install's does on Linux.
+void cursorMoved(int16_t column, bool sameRow) {
+    if (!outputToFile()) return;
+    char layout[1 + screenColumns];
+    int16_t length = 0;
+    if ((!sameRow || column < redirected.column) && redirected.column > 1) {
+        layout[length++] = '\n';
+        redirected.column = 1;
+    }
+    while (redirected.column < column && length < int16_t(sizeof layout)) {
+        layout[length++] = ' ';
+        ++redirected.column;
+    }
+    if (length > 0) doscall::writeText(doscall::standardOutput, layout, length);
 }
 
 struct CursorPosition {
@@ -33,41 +81,69 @@ CursorPosition readCursor() {
     return {int16_t((r.dx & 0xFF) + 1), int16_t((r.dx >> 8) + 1)};
 }
 
+void setCursor(int16_t column, int16_t row) {
+    DosRegisters r;
+    r.ax = 0x0200;  // set cursor position, page 0
+    r.dx = uint16_t((row - 1) << 8 | (column - 1));
+    int10(r);
+}
+
 // The README, read in blocks; one text file is open at a time.
 struct TextFile {
     uint16_t handle;
     bool open;
     bool ended;
+    dos::text::Encoding encoding;
+    int16_t peeked;  // a character read ahead, or noPeek
     char block[512];
     int16_t length;
     int16_t position;
 };
 TextFile textFile;
+constexpr int16_t noPeek = -2;
 
-// The next byte of the text file, or -1 at the end of the data or at Ctrl-Z.
-int16_t nextByte() {
+// The next byte of the file's data, or -1 at its end.
+int16_t nextRawByte() {
     TextFile& f = textFile;
-    if (f.ended) return -1;
     if (f.position == f.length) {
         f.length = int16_t(doscall::readFile(int16_t(f.handle), f.block, sizeof f.block));
         f.position = 0;
-        if (f.length == 0) {
-            f.ended = true;
-            return -1;
-        }
+        if (f.length == 0) return -1;
     }
-    char c = f.block[f.position++];
-    if (c == 0x1A) {  // Ctrl-Z ends a text file
+    return uint8_t(f.block[f.position++]);
+}
+
+// The next character of the text file, or -1 at the end of the data or at
+// Ctrl-Z.
+int16_t nextByte() {
+    TextFile& f = textFile;
+    if (f.peeked != noPeek) {
+        const int16_t c = f.peeked;
+        f.peeked = noPeek;
+        return c;
+    }
+    if (f.ended) return -1;
+    int16_t c = -1;
+    if (f.encoding == dos::text::Encoding::bytes) {
+        c = nextRawByte();
+    } else {
+        do {
+            const int16_t first = nextRawByte();
+            const int16_t second = first < 0 ? -1 : nextRawByte();
+            if (second < 0) break;
+            c = dos::text::characterOfUnit(dos::text::utf16Unit(f.encoding, uint8_t(first), uint8_t(second)));
+        } while (c == dos::text::noCharacter);
+    }
+    if (c < 0 || c == 0x1A) {  // Ctrl-Z ends a text file
         f.ended = true;
         return -1;
     }
-    return uint8_t(c);
+    return c;
 }
 
 int16_t peekByte() {
-    int16_t c = nextByte();
-    if (c >= 0) --textFile.position;
-    return c;
+    if (textFile.peeked == noPeek) textFile.peeked = nextByte();
+    return textFile.peeked;
 }
 
 }  // namespace
@@ -81,17 +157,17 @@ void clearScreen() {
     r.cx = 0;
     r.dx = uint16_t((screenRows - 1) << 8 | (screenColumns - 1));
     int10(r);
-    moveCursor(1, 1);
+    setCursor(1, 1);
+    cursorMoved(1, false);
 }
 
 int16_t cursorRow() { return readCursor().row; }
 
 void moveCursor(int16_t column, int16_t row) {
     if (column < 1 || column > screenColumns || row < 1 || row > screenRows) return;
-    DosRegisters r;
-    r.ax = 0x0200;  // set cursor position, page 0
-    r.dx = uint16_t((row - 1) << 8 | (column - 1));
-    int10(r);
+    const int16_t fromRow = readCursor().row;
+    setCursor(column, row);
+    cursorMoved(column, row == fromRow);
 }
 
 void clearToLineEnd() {
@@ -144,7 +220,15 @@ int16_t openTextFile(const char* name) {
     textFile.handle = uint16_t(handle);
     textFile.open = true;
     textFile.ended = false;
-    textFile.length = textFile.position = 0;
+    textFile.peeked = noPeek;
+    textFile.position = 0;
+    // A byte order mark at the start names UTF-16; any other first bytes
+    // are text.
+    textFile.length = int16_t(doscall::readFile(handle, textFile.block, sizeof textFile.block));
+    textFile.encoding = textFile.length < 2
+                            ? dos::text::Encoding::bytes
+                            : dos::text::encodingOf(uint8_t(textFile.block[0]), uint8_t(textFile.block[1]));
+    if (textFile.encoding != dos::text::Encoding::bytes) textFile.position = 2;
     return handle;
 }
 

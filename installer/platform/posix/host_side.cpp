@@ -2,6 +2,7 @@
 // form so that they stand apart from the dialogue.
 #include "installer/platform/posix/host_side.h"
 
+#include <cstring>
 #include <string>
 
 #include "installer/platform/posix/qira_install_options.h"
@@ -21,6 +22,20 @@ std::string installedFolderNote(const DriveMap& drives) {
     const char letter = drives.currentDrive();
     return std::string(programName) + ": " + letter + ":" + drives.currentDirectory(letter) + " is the host folder " +
            drives.currentFolder().string() + "\n";
+}
+
+std::string refusedFolderNote(const RefusedFolder& refused) {
+    const std::string prefix = std::string(programName) + ": " + refused.dosPath;
+    switch (refused.existing) {
+        case RefusedFolder::folder:
+            return prefix + " exists already: it is the host folder " + refused.host.string() + "\n";
+        case RefusedFolder::notAFolder:
+            return prefix + " exists already: the host path " + refused.host.string() + " is not a folder\n";
+        case RefusedFolder::none:
+            break;
+    }
+    return prefix + ": cannot make the host folder " + refused.host.string() + ": " + std::strerror(refused.reason) +
+           "\n";
 }
 
 }  // namespace dos::posix

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/drives/drive_map.h"
+#include "installer/platform/posix/posix_machine.h"
 
 namespace dos::posix {
 
@@ -15,5 +16,9 @@ std::string missingFolderWarnings();
 // The line that names the host folder holding the installation, once the
 // installer has made the installed directory current.
 std::string installedFolderNote(const DriveMap& drives);
+
+// The line after "Unable to create directory": the host folder that exists
+// already, or the host's reason for refusing it.
+std::string refusedFolderNote(const RefusedFolder& refused);
 
 }  // namespace dos::posix

@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
     // The installer has left the installed directory current.
     if (installer.completed)
         machine->write(dos::posix::Stream::err, dos::posix::installedFolderNote(machine->drives()));
+    else if (const auto& refused = machine->refusedFolder())
+        machine->write(dos::posix::Stream::err, dos::posix::refusedFolderNote(*refused));
     dos::exitProgram(code);
 }

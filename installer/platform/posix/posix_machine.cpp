@@ -2,8 +2,10 @@
 // scripted machine.
 #include "installer/platform/posix/posix_machine.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -31,10 +33,14 @@ Machine* Machine::active() { return activeMachine; }
 void Machine::clearScreen() {
     screen_.clear();
     control(vt::clearScreen);
+    cursorMoved(1, false);
 }
 
 void Machine::moveCursor(int16_t column, int16_t row) {
-    if (screen_.move(column, row)) control(vt::moveCursor(column, row));
+    const int16_t fromRow = screen_.row();
+    if (!screen_.move(column, row)) return;
+    control(vt::moveCursor(column, row));
+    cursorMoved(column, row == fromRow);
 }
 
 void Machine::clearToLineEnd() {
@@ -83,15 +89,35 @@ int16_t Machine::openTextFile(const char* name) {
     TextFile text;
     text.file.reset(std::fopen(drives_.resolve(name)->host.c_str(), "rb"));
     if (!text.file) return -1;
+    // A byte order mark at the start names UTF-16; any other first bytes
+    // are text.
+    std::FILE* file = text.file.get();
+    const int first = std::fgetc(file);
+    const int second = first == EOF ? EOF : std::fgetc(file);
+    text.encoding = text::encodingOf(int16_t(first), int16_t(second));
+    if (text.encoding == text::Encoding::bytes) std::rewind(file);
     const int16_t handle = nextHandle_++;
     files_.emplace(handle, std::move(text));
     return handle;
 }
 
-// The next byte of a text file, or -1 at the end of the data or at Ctrl-Z.
+// The next character of a text file, or -1 at the end of the data or at
+// Ctrl-Z.
 int Machine::nextFileByte(TextFile& text) {
+    if (text.peeked != TextFile::noPeek) return std::exchange(text.peeked, TextFile::noPeek);
     if (text.ended) return -1;
-    const int c = std::fgetc(text.file.get());
+    std::FILE* file = text.file.get();
+    int c = EOF;
+    if (text.encoding == text::Encoding::bytes) {
+        c = std::fgetc(file);
+    } else {
+        do {
+            const int first = std::fgetc(file);
+            const int second = first == EOF ? EOF : std::fgetc(file);
+            if (second == EOF) break;
+            c = text::characterOfUnit(text::utf16Unit(text.encoding, uint8_t(first), uint8_t(second)));
+        } while (c == text::noCharacter);
+    }
     if (c == EOF || c == 0x1A) {
         text.ended = true;
         return -1;
@@ -108,9 +134,8 @@ bool Machine::readTextLine(int16_t handle, char* buffer, int16_t room) {
         const int c = nextFileByte(text);
         if (c < 0) break;
         if (c == '\r') {  // CR LF reads as one line end
-            const int following = std::fgetc(text.file.get());
-            if (following != EOF) std::ungetc(following, text.file.get());
-            if (following == '\n') continue;
+            text.peeked = nextFileByte(text);
+            if (text.peeked == '\n') continue;
         }
         buffer[n++] = char(c);
         if (c == '\n') break;
@@ -145,7 +170,33 @@ void Machine::diskFree(int16_t drive, DiskFreeInfo& info) {
                : DiskFreeInfo{invalidDrive.availClusters, invalidDrive.bytesPerSector, invalidDrive.sectorsPerCluster};
 }
 
-int16_t Machine::makeDirectory(const char* path) { return drives_.makeDirectory(path); }
+int16_t Machine::makeDirectory(const char* path) {
+    errno = 0;
+    const int16_t result = drives_.makeDirectory(path);
+    const int reason = errno;  // the host's, when it refused the folder
+    refusedFolder_.reset();
+    if (result == 0) return 0;
+    // DOS's own rules (a forbidden character, a name ending in a backslash,
+    // a missing parent) need no word about the host; a folder that exists,
+    // or one the host would not make, does.
+    const auto resolved = drives_.resolve(path);
+    if (!resolved || resolved->components.empty() || std::string_view(path).ends_with('\\')) return result;
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(resolved->host, error).type();
+    RefusedFolder refused{.dosPath = std::string(1, resolved->drive) + ":", .host = resolved->host};
+    for (const auto& component : resolved->components) refused.dosPath += "\\" + component;
+    if (type == std::filesystem::file_type::directory) {
+        refused.existing = RefusedFolder::folder;
+    } else if (type != std::filesystem::file_type::not_found) {
+        refused.existing = RefusedFolder::notAFolder;
+    } else if (std::filesystem::is_directory(resolved->host.parent_path(), error) && reason != 0) {
+        refused.reason = reason;
+    } else {
+        return result;
+    }
+    refusedFolder_ = std::move(refused);
+    return result;
+}
 
 int16_t Machine::changeDirectory(const char* path) {
     const int16_t result = drives_.changeDirectory(path);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,10 +17,20 @@
 #include "host/drives/drive_map.h"
 #include "installer/platform/posix/screen_model.h"
 #include "installer/platform/services.h"
+#include "installer/platform/text_encoding.h"
 
 namespace dos::posix {
 
 enum class Stream { out, err };
+
+// A directory the host refused to make, though DOS's rules allowed it.
+struct RefusedFolder {
+    enum Existing { none, folder, notAFolder };
+    std::string dosPath;  // "C:\\QIRAPLAY"
+    std::filesystem::path host;
+    Existing existing = none;  // what stands there already
+    int reason = 0;            // else the host's errno
+};
 
 class Machine {
 public:
@@ -55,6 +67,8 @@ public:
     [[noreturn]] void exitProgram(int16_t code);
 
     CommandContext commandContext(std::string_view commandLine) const;
+    // The last directory creation, when the host refused it.
+    const std::optional<RefusedFolder>& refusedFolder() const { return refusedFolder_; }
 
 protected:
     // The next key code, 0 to 255, or -1 when the input has ended.
@@ -64,6 +78,9 @@ protected:
     virtual void emit(Stream stream, std::string_view raw, std::string_view screen) = 0;
     // A control sequence for the terminal's screen.
     virtual void control(std::string_view sequence) = 0;
+    // The cursor went to `column` without output: on the same row, or to
+    // another one (after a screen clear, to row 1).
+    virtual void cursorMoved(int16_t /*column*/, bool /*sameRow*/) {}
     // Whether what goes to the stream shows on the screen, so that the
     // screen model must follow it.
     virtual bool reachesScreen(Stream) const { return true; }
@@ -79,7 +96,10 @@ protected:
 
 private:
     struct TextFile {
+        static constexpr int noPeek = -2;
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
+        text::Encoding encoding = text::Encoding::bytes;
+        int peeked = noPeek;  // a character read ahead
         bool ended = false;
     };
     int nextFileByte(TextFile& file);
@@ -87,6 +107,7 @@ private:
     ScreenModel screen_;
     DriveMap drives_;
     std::map<int16_t, TextFile> files_;
+    std::optional<RefusedFolder> refusedFolder_;
     int16_t nextHandle_ = 5;  // DOS gives the first free handle after the five standard ones
 };
 

@@ -26,6 +26,7 @@ protected:
     int nextKey() override;
     void emit(Stream stream, std::string_view raw, std::string_view screen) override;
     void control(std::string_view sequence) override;
+    void cursorMoved(int16_t column, bool sameRow) override;
     bool reachesScreen(Stream stream) const override;
     int16_t runCommand(const CommandContext& context) override;
     void directoryChanged() override;
@@ -38,6 +39,7 @@ private:
     bool screenIsTerminal_;
     host::terminal::KeyDecoder decoder_;  // bytes read beyond the last key
     std::string pendingKeys_;             // the rest of a key that gives two codes
+    int16_t writtenColumn_ = 1;           // where redirected output stands in its line
 };
 
 }  // namespace dos::posix
