@@ -1,7 +1,9 @@
 // The terminal's settings while a program reads its keys one by one: raw
 // input without echo, optionally a screen of its own; and the settings and
 // screen given back on every way out: the guard's end, exit, and the
-// signals that end the program.
+// signals that end the program, even on a terminal that has stopped
+// reading. A stop (SIGTSTP) gives them back too, and the program takes them
+// again when it goes on in the foreground (SIGCONT).
 #pragma once
 
 #include <string_view>
@@ -39,6 +41,8 @@ public:
 
     // The terminal's settings were read, so they can be given back.
     bool ok() const { return saved_; }
+    // Raw mode is on (not suspended).
+    bool active() const { return active_; }
     // The settings as they were (for a child program, or for good); the
     // leave sequence written. Idempotent.
     void suspend();
@@ -47,10 +51,13 @@ public:
     // Drops what the terminal sent and nobody read (a late reply).
     void discardInput();
 
-    // True once when the terminal's size changed since the last call.
-    static bool resized();
+    // True once when the screen must be drawn again since the last call:
+    // the terminal's size changed, or the program went on after a stop and
+    // took the terminal again.
+    static bool redrawWanted();
 
 private:
+    termios rawSettings() const;
     void enter();
 
     int input_;
