@@ -87,6 +87,19 @@ void endOnSignal(int signal) {
 
 void onJobSignal(int signal);
 
+// Safe in a signal handler: raw mode and the screen again, when the program
+// wants them and is in the foreground (in the background, tcsetattr would
+// stop it again), and the program told to draw again.
+void takeAgain() {
+    if (!restore.wanted || ::tcgetpgrp(restore.input) != ::getpgrp()) return;
+    ::tcsetattr(restore.input, TCSANOW, &restore.raw);
+    if (!restore.armed) {
+        restore.armed = 1;
+        writeWithoutBlocking(restore.enter);
+    }
+    redraw = 1;
+}
+
 void installJobHandler(int signal, struct sigaction* previous) {
     struct sigaction action {};
     action.sa_handler = onJobSignal;
@@ -108,16 +121,11 @@ void onJobSignal(int signal) {
         sigemptyset(&stop);
         sigaddset(&stop, SIGTSTP);
         ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-        ::raise(SIGTSTP);  // stopped here until continued
+        ::raise(SIGTSTP);  // stopped here until continued (a group without a shell is not stopped)
         installJobHandler(SIGTSTP, nullptr);
+        takeAgain();
     } else if (signal == SIGCONT) {
-        if (restore.wanted && ::tcgetpgrp(restore.input) == ::getpgrp()) {
-            ::tcsetattr(restore.input, TCSANOW, &restore.raw);
-            const bool given = !restore.armed;
-            restore.armed = 1;
-            if (given) writeWithoutBlocking(restore.enter);
-            redraw = 1;
-        }
+        takeAgain();
     } else {
         redraw = 1;
     }

@@ -9,7 +9,9 @@
 # installed, the exit status and the cursor, and that the terminal's
 # settings are the same before and after: after a completed run, after
 # Ctrl-C and after Esc. A window smaller than 80 by 24 is refused. The
-# screen probe's model of the screen must match what the terminal shows.
+# screen probe's model of the screen must match what the terminal shows. A
+# string the terminal never ends leaves the keys after it counting; after a
+# stop and a continue, raw mode and the screen are taken again.
 # Exit status 77 when tmux is missing.
 set -u
 install=$1
@@ -172,6 +174,45 @@ for size in "80 25" "100 31"; do
     wait_end
     rm -f "$work/model"
 done
+
+# The installer's own process, and its terminal.
+installer_pid() { pgrep -P "$(T display -p -t qira '#{pane_pid}')" | head -n 1; }
+pane_tty() { T display -p -t qira '#{pane_tty}'; }
+
+# 6. A string the terminal never ends (a paste of its start): the keys
+# after it still count.
+start 80 25
+wait_for "View README file (y/n)?"
+T send-keys -t qira -H 1b 5d 30 3b 61 20 74 69 74 6c 65
+sleep 0.3
+T send-keys -t qira n
+wait_for "Select which modules you want to install:"
+T send-keys -t qira C-c
+wait_end
+settings_restored
+
+# 7. A stop, the shell's settings and a line of its own on the terminal
+# meanwhile, and the installer going on: raw mode again, the screen drawn
+# again from the model, keys taken at once.
+start 80 25
+wait_for "View README file (y/n)?"
+pid=$(installer_pid)
+tty=$(pane_tty)
+kill -STOP "$pid"
+sleep 0.2
+stty -F "$tty" "$(cat "$work/before")"
+printf '\r\n[1]+  Stopped\r\n' >"$tty"
+kill -CONT "$pid"
+sleep 0.5
+stty -F "$tty" -a | grep -q -- '-icanon' || fail "raw mode not taken again after the stop"
+wait_for "View README file (y/n)?"
+expect_eq "$(row 1)" "                              QIRA Music System" "title row drawn again"
+screen | grep -qF "Stopped" && fail "the screen was not drawn again"
+T send-keys -t qira n
+wait_for "Select which modules you want to install:"
+T send-keys -t qira C-c
+wait_end
+settings_restored
 
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "terminal test passed"
