@@ -25,9 +25,11 @@ struct RawSettings {
 };
 
 // Sequences for a program that draws on a screen of its own: the alternate
-// screen, cleared, the cursor hidden; and back, with colours reset.
+// screen, cleared, the cursor hidden; and back, with colours reset and the
+// screen left cleared first (where there is no alternate screen, as in GNU
+// screen as it comes, nothing drawn stays).
 inline constexpr std::string_view alternateScreen = "\x1b[?1049h\x1b[?25l\x1b[2J\x1b[H";
-inline constexpr std::string_view mainScreen = "\x1b[0m\x1b[?1049l\x1b[?25h";
+inline constexpr std::string_view mainScreen = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?25h";
 
 // One guard at a time: it owns the process's handlers of the ending signals
 // while it lives.

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view mainScreen = "\x1b[0m\x1b[?1049l\x1b[?25h";
+constexpr std::string_view mainScreen = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?25h";
 constexpr std::string_view deviceAttributes = "\x1b[c";
 
 // Block and shade symbols (U+2580 to U+259F are E2 96 80 to E2 96 9F).

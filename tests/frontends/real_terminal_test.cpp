@@ -1,5 +1,5 @@
 // picshow in real terminals on a virtual X server: a default tmux pane (in
-// xterm), xterm as it starts, xterm as a VT340 (sixel), mlterm (sixel) and
+// xterm), GNU screen (in xterm), xterm as it starts, xterm as a VT340 (sixel), mlterm (sixel) and
 // kitty (its own graphics). Each terminal's screenshot is compared with the
 // PNG of the same screen region by region, by mean colour and by how
 // colourful each region is, so that a colourless or wrongly coloured
@@ -161,7 +161,8 @@ protected:
                               << (recorded ? "script -qefc '" + command + "' " + dir_ + "/typescript" : command) << "\n"
                               << "status=$?\n"
                               << "stty -g > " << dir_ << "/after\n"
-                              << "echo $status > " << dir_ << "/status\n"
+                              << "echo $status > " << dir_
+                              << "/status\n"
                               // What is left for the shell to read, within 0.3 s.
                               << "stty -icanon -echo min 0 time 3\n"
                               << "head -c 200 > " << dir_ << "/leftover.part\n"
@@ -173,6 +174,7 @@ protected:
             std::string text = part;
             if (const auto at = text.find("SCRIPT"); at != std::string::npos) text.replace(at, 6, script);
             if (const auto at = text.find("SOCKET"); at != std::string::npos) text.replace(at, 6, dir_ + "/tmux.sock");
+            if (const auto at = text.find("WORKDIR"); at != std::string::npos) text.replace(at, 7, dir_);
             argv.push_back(text);
         }
         terminal_ = std::make_unique<Background>(argv, environment());
@@ -410,6 +412,53 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"COLORTERM="}, symbols}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// picshow in GNU screen inside xterm (under a TERM that names xterm's 256
+// colours, which screen passes on only then): screen shows an APC string as
+// its status, which xterm shows as its window's title.
+class RealScreen : public RealTerminal {
+protected:
+    void SetUp() override {
+        RealTerminal::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directory(dir_ + "/screens");
+        fs::permissions(dir_ + "/screens", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        if (!dir_.empty())
+            runProgram({"env", "SCREENDIR=" + dir_ + "/screens", "screen", "-S", "picshow", "-X", "quit"});
+        RealTerminal::TearDown();
+    }
+    std::string windowTitle() {
+        const Result names = runProgram({"xdotool", "search", "--name", ".", "getwindowname", "%@"}, environment());
+        return names.out;
+    }
+};
+
+TEST_P(RealScreen, LeavesTheWindowTitleAsItWas) {
+    start("");
+    const std::string faults = pictureShown();
+    if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << "screen: " << faults;
+    ASSERT_EQ(faults, "");
+    const std::string titleBefore = windowTitle();
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+    std::this_thread::sleep_for(500ms);
+    const std::string title = windowTitle();
+    EXPECT_EQ(title, titleBefore);
+    EXPECT_EQ(title.find("Gi="), std::string::npos) << "the graphics query became the window's title: " << title;
+    expectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealScreen,
+                         ::testing::Values(TerminalCase{
+                             "screen",
+                             "screen",
+                             {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-tn", "xterm-256color", "-e",
+                              "env", "SCREENDIR=WORKDIR/screens", "screen", "-S", "picshow", "sh", "SCRIPT"},
+                             {"COLORTERM="},
+                             symbols}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace picshow::testing
