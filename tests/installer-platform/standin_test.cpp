@@ -6,6 +6,8 @@
 #include <archive_entry.h>
 
 #include "tests/installer-platform/platform_support.h"
+
+#include "tests/common/hostile_name.h"
 #include "tests/common/zip_builder.h"
 
 namespace {
@@ -182,6 +184,35 @@ TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
     }
     EXPECT_EQ(run("QIRAMUSC.EXE C:\\MISSING\\").status, 1);
     EXPECT_EQ(run("QIRAMUSC.EXE").status, 1);
+}
+
+// Entry and file names that hold what a terminal acts on, in the lines that
+// name them ("Extracting ...", "unsafe entry: ...", DOS's own): escaped,
+// never raw.
+TEST_F(StandIn, PrintsNamesWithControlBytesEscaped) {
+    using testcommon::hostileName;
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* command;
+    } cases[] = {
+        {"an entry", {{hostileName + ".TXT", "text"}}, "EVIL.EXE C:\\QIRAPLAY\\"},
+        {"an entry that leaves", {{"../" + hostileName, "evil"}}, "EVIL.EXE C:\\QIRAPLAY\\"},
+        {"a destination", {{"GOOD.TXT", "good"}}, ""},
+        {"a file to copy", {}, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        platformtest::writeFile(disk() / "EVIL.EXE", zipArchive(test.entries));
+        std::string command = test.command;
+        if (command.empty())
+            command =
+                test.entries.empty() ? "copy " + hostileName + " C:\\QIRAPLAY" : "EVIL.EXE C:\\" + hostileName + "\\";
+        const ProcessResult result = run(command);
+        EXPECT_TRUE(testcommon::noRawControls(result.out + result.err)) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("\\033"), std::string::npos)
+            << "[" << result.out << "][" << result.err << "]";
+    }
 }
 
 TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {

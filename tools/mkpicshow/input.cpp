@@ -1,6 +1,7 @@
 #include "tools/mkpicshow/input.h"
 
 #include "tools/mkpicshow/write_results.h"
+#include "host/quoting.h"
 
 #include <Magick++.h>
 
@@ -120,23 +121,27 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
         image.quiet(true);
         if (image.columns() == 0 || image.rows() == 0) {
             if (warning.find("limit") != std::string::npos)
-                return error = path + ": more than the image library's resource limits allow (" +
+                return error = host::quotedName(path) + ": more than the image library's resource limits allow (" +
                                libraryReason(warning) + ")",
                        std::nullopt;
-            return error =
-                       path + (warning.empty() ? " holds no pixels"
-                                               : ": not a picture that can be read (" + libraryReason(warning) + ")"),
+            return error = host::quotedName(path) +
+                           (warning.empty() ? " holds no pixels"
+                                            : ": not a picture that can be read (" + libraryReason(warning) + ")"),
                    std::nullopt;
         }
         if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
         image.read(blob);
-        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
+        if (image.columns() == 0 || image.rows() == 0)
+            return error = host::quotedName(path) + " holds no pixels", std::nullopt;
         return fromMagick(image);
     } catch (const Magick::ErrorResourceLimit& e) {
-        return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
+        return error =
+                   host::quotedName(path) + ": more than the image library's resource limits allow (" + e.what() + ")",
+               std::nullopt;
     } catch (const Magick::Exception& e) {
-        return error = path + ": not a picture that can be read (" + libraryReason(e.what()) + ")", std::nullopt;
+        return error = host::quotedName(path) + ": not a picture that can be read (" + libraryReason(e.what()) + ")",
+               std::nullopt;
     }
 }
 
@@ -153,13 +158,14 @@ std::optional<Source> readSource(const std::string& path, std::string& error) {
 }
 
 std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
-    if (bytes.empty()) return error = path + " is empty", std::nullopt;
+    if (bytes.empty()) return error = host::quotedName(path) + " is empty", std::nullopt;
     Source source;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         std::string why;
         auto parsed = picture::parseFile(bytes, why);
         if (!parsed)
-            return error = path + ": not a self-displaying picture that can be read (" + why + ")", std::nullopt;
+            return error = host::quotedName(path) + ": not a self-displaying picture that can be read (" + why + ")",
+                   std::nullopt;
         source.image = fromPictureFile(parsed->picture);
         source.pictureRaster.assign(bytes.begin() + long(picture::headerBytes + picture::rasterStart), bytes.end());
         source.pictureFile = std::move(parsed);
@@ -168,18 +174,18 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     if (looksLikePcx(bytes)) {
         std::string why;
         auto pcx = parsePcx(bytes, why);
-        if (!pcx) return error = path + ": " + why, std::nullopt;
+        if (!pcx) return error = host::quotedName(path) + ": " + why, std::nullopt;
         if (auto beyond = beyondImageLimits(pcx->width, pcx->height))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
         auto image = decodePcx(*pcx, why);
-        if (!image) return error = path + ": " + why, std::nullopt;
+        if (!image) return error = host::quotedName(path) + ": " + why, std::nullopt;
         source.image = std::move(*image);
         source.pcx = std::move(pcx);
         return source;
     }
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
     auto image = throughImageLibrary(bytes, path, error);
     if (!image) return std::nullopt;
     source.image = std::move(*image);

@@ -2,6 +2,7 @@
 
 #include "tools/mkpicshow/displays.h"
 #include "host/cli.h"
+#include "host/quoting.h"
 
 #include <Magick++.h>
 
@@ -147,41 +148,42 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 break;
             case optBits:
                 if (value != "1" && value != "2" && value != "3" && value != "4" && value != "8")
-                    return fault("--bits takes 1, 2, 3, 4 or 8, not \"" + value + "\"");
+                    return fault("--bits takes 1, 2, 3, 4 or 8, not " + host::quotedValue(value));
                 o.bits = std::stoi(value);
                 break;
             case optFor:
-                if (!knownAdapter(value)) return fault("--for takes " + adapterNames() + ", not \"" + value + "\"");
+                if (!knownAdapter(value))
+                    return fault("--for takes " + adapterNames() + ", not " + host::quotedValue(value));
                 o.adapter = value;
                 break;
             case optResize:
                 if (auto v = choose(resizeChoices, value))
                     o.resize = Resize(*v);
                 else
-                    return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
+                    return fault("--resize takes shrink, fit or none, not " + host::quotedValue(value));
                 break;
             case optPlace:
                 if (auto v = choose(placeChoices, value))
                     o.place = Place(*v);
                 else
-                    return fault("--place takes centre or top-left, not \"" + value + "\"");
+                    return fault("--place takes centre or top-left, not " + host::quotedValue(value));
                 break;
             case optTarget:
                 if (auto v = choose(targetChoices, value))
                     o.target = Target(*v);
                 else
-                    return fault("--target takes dos or linux, not \"" + value + "\"");
+                    return fault("--target takes dos or linux, not " + host::quotedValue(value));
                 break;
             case optBackground:
                 if (auto c = parseColour(value))
                     o.background = *c;
                 else
-                    return fault("--background takes a colour name or #RRGGBB, not \"" + value + "\"");
+                    return fault("--background takes a colour name or #RRGGBB, not " + host::quotedValue(value));
                 break;
             case optPreview: {
                 const auto colon = value.find(':');
                 if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
-                    return fault("--preview takes MACHINE:PNG, not \"" + value + "\"");
+                    return fault("--preview takes MACHINE:PNG, not " + host::quotedValue(value));
                 o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
                 break;
             }

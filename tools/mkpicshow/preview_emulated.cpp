@@ -2,6 +2,7 @@
 
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
+#include "host/quoting.h"
 
 #include <utility>
 
@@ -30,8 +31,7 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     if (!pc) {
         std::string names = "svga";
         for (const std::string& name : emu::Machine::names()) names += " " + name;
-        return error = "no emulated machine \"" + std::string(machine) + "\" (the machines: " + names + ")",
-               std::nullopt;
+        return error = "no emulated machine " + host::quotedValue(machine) + " (the machines: " + names + ")", std::nullopt;
     }
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");

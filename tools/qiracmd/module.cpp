@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/qiracmd/commands.h"
+#include "host/quoting.h"
 #include "tools/qiracmd/unpack.h"
 
 namespace qiracmd {
@@ -15,14 +16,14 @@ int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::
     const auto destination = drives.resolve(arguments[0]);
     std::error_code error;
     if (!destination || !fs::is_directory(destination->host, error)) {
-        sayError("Invalid directory - " + arguments[0]);
+        sayError("Invalid directory - " + host::quotedName(arguments[0]));
         return 1;
     }
     UnpackEnvironment environment;
     environment.freeBytes = dosFreeBytes;
-    environment.extracting = [](const std::string& name) { say("Extracting " + name); };
+    environment.extracting = [](const std::string& name) { say("Extracting " + host::quotedName(name)); };
     if (const auto fault = unpackModule(module, destination->host, environment)) {
-        sayError(module.filename().string() + ": " + *fault);
+        sayError(host::quotedName(module.filename().string()) + ": " + *fault);
         return 1;
     }
     return 0;

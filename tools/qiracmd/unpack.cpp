@@ -8,6 +8,7 @@
 #include "tools/qiracmd/unpack.h"
 
 #include "host/file_handle.h"
+#include "host/quoting.h"
 #include "installer/platform/posix/free_space.h"
 
 #include <cerrno>
@@ -123,13 +124,13 @@ std::optional<std::string> readEntry(archive_entry* header, const fs::path& dest
     const auto parts = safeComponents(entry.name);
     if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(header) || archive_entry_symlink(header) ||
         parts.empty())
-        return "unsafe entry: " + entry.name;
+        return "unsafe entry: " + host::quotedName(entry.name);
     entry.relative.clear();
     for (const auto& part : parts) entry.relative /= part;
-    if (!inside(destination, destination / entry.relative)) return "unsafe entry: " + entry.name;
+    if (!inside(destination, destination / entry.relative)) return "unsafe entry: " + host::quotedName(entry.name);
     entry.directory = type == AE_IFDIR;
     if (!entry.directory && !archive_entry_size_is_set(header))
-        return "damaged archive: " + entry.name + " declares no size";
+        return "damaged archive: " + host::quotedName(entry.name) + " declares no size";
     entry.size = entry.directory ? 0 : std::uintmax_t(archive_entry_size(header));
     return std::nullopt;
 }
@@ -152,13 +153,14 @@ std::optional<std::string> readDirectory(const fs::path& module, const fs::path&
 
 std::string readFault(archive* a, const Entry& entry) {
     const std::string text = errorText(a);
-    if (text.rfind("ZIP bad CRC", 0) == 0) return "damaged archive: CRC error in " + entry.name;
-    return "damaged archive: " + entry.name + ": " + text;
+    if (text.rfind("ZIP bad CRC", 0) == 0) return "damaged archive: CRC error in " + host::quotedName(entry.name);
+    return "damaged archive: " + host::quotedName(entry.name) + ": " + text;
 }
 
 std::string writeFault(int error, const Entry& entry) {
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "insufficient disk space for " + entry.name;
-    return "cannot write " + entry.name + ": " + std::strerror(error);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return "insufficient disk space for " + host::quotedName(entry.name);
+    return "cannot write " + host::quotedName(entry.name) + ": " + std::strerror(error);
 }
 
 // Writes the entry's data to the new file `path`, no more than it declares.
@@ -176,8 +178,8 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
             break;
         }
         if (std::uintmax_t(got) > entry.size - written) {
-            fault = "damaged archive: " + entry.name + " holds more than its declared " + std::to_string(entry.size) +
-                    " bytes";
+            fault = "damaged archive: " + host::quotedName(entry.name) + " holds more than its declared " +
+                    std::to_string(entry.size) + " bytes";
             break;
         }
         for (la_ssize_t done = 0; !fault && done < got;) {
@@ -192,8 +194,8 @@ std::optional<std::string> writeEntry(archive* a, const Entry& entry, const fs::
     }
     if (file.close() != 0 && !fault) fault = writeFault(errno, entry);
     if (!fault && written != entry.size)
-        fault =
-            "damaged archive: " + entry.name + " holds less than its declared " + std::to_string(entry.size) + " bytes";
+        fault = "damaged archive: " + host::quotedName(entry.name) + " holds less than its declared " +
+                std::to_string(entry.size) + " bytes";
     return fault;
 }
 
@@ -241,12 +243,12 @@ std::optional<std::string> stage(const fs::path& module, const std::vector<Entry
         const fs::path path = staging / entry.relative;
         std::error_code error;
         fs::create_directories(entry.directory ? path : path.parent_path(), error);
-        if (error) return "cannot create the directory of " + entry.name + ": " + error.message();
+        if (error) return "cannot create the directory of " + host::quotedName(entry.name) + ": " + error.message();
         if (entry.directory) continue;
         if (environment.freeBytes) {
             // The drive may have filled since the whole module was checked.
             const auto free = environment.freeBytes(destination);
-            if (free && entry.size > *free) return "insufficient disk space for " + entry.name;
+            if (free && entry.size > *free) return "insufficient disk space for " + host::quotedName(entry.name);
         }
         if (environment.extracting) environment.extracting(path.filename().string());
         if (auto fault = writeEntry(a.get(), entry, path)) return fault;
@@ -267,12 +269,13 @@ std::optional<std::string> checkPlaces(const std::vector<Entry>& entries, const 
             std::error_code ignored;
             const auto status = fs::status(at, ignored);
             if (fs::exists(status) && !fs::is_directory(status))
-                return "cannot create the directory of " + entry.name + ": " +
+                return "cannot create the directory of " + host::quotedName(entry.name) + ": " +
                        std::make_error_code(std::errc::not_a_directory).message();
         }
         std::error_code ignored;
         if (!entry.directory && fs::is_directory(fs::symlink_status(destination / entry.relative, ignored)))
-            return "cannot write " + entry.name + ": " + std::make_error_code(std::errc::is_a_directory).message();
+            return "cannot write " + host::quotedName(entry.name) + ": " +
+                   std::make_error_code(std::errc::is_a_directory).message();
     }
     return std::nullopt;
 }
@@ -298,21 +301,22 @@ std::optional<std::string> commit(const std::vector<Entry>& entries, const fs::p
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         const fs::path target = destination / entry.relative;
-        if (!inside(destination, target)) return failing("unsafe entry: " + entry.name);
+        if (!inside(destination, target)) return failing("unsafe entry: " + host::quotedName(entry.name));
         std::error_code error;
         fs::create_directories(entry.directory ? target : target.parent_path(), error);
-        if (error) return failing("cannot create the directory of " + entry.name + ": " + error.message());
+        if (error)
+            return failing("cannot create the directory of " + host::quotedName(entry.name) + ": " + error.message());
         if (entry.directory) continue;
         Placed here{target, {}};
         if (fs::exists(fs::symlink_status(target, error))) {
             here.older = aside / std::to_string(i);
             fs::rename(target, here.older, error);
-            if (error) return failing("cannot write " + entry.name + ": " + error.message());
+            if (error) return failing("cannot write " + host::quotedName(entry.name) + ": " + error.message());
         }
         // Counted before the move, so that a failed move puts the older file back too.
         placed.push_back(here);
         fs::rename(staging / entry.relative, target, error);
-        if (error) return failing("cannot write " + entry.name + ": " + error.message());
+        if (error) return failing("cannot write " + host::quotedName(entry.name) + ": " + error.message());
     }
     for (const Placed& p : placed) {
         std::error_code ignored;
