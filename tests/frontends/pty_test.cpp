@@ -135,16 +135,22 @@ struct AnswerCase {
     std::string begins;  // the picture's first bytes in the protocol
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+// The terminal answers the queries with `reply`, once.
+void answerOnce(PseudoTerminal& terminal, std::string reply) {
+    terminal.answer = [reply, replied = false](const std::string& out) mutable {
+        if (replied || out.find(deviceAttributes) == std::string::npos) return std::string();
+        replied = true;
+        return reply;
+    };
+}
+
 class Answered : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(Answered, TheProtocolTheTerminalConfirms) {
     PseudoTerminal terminal(picshow("--keys=enter"), {"TERM=xterm-256color", "KITTY_WINDOW_ID=", "TERM_PROGRAM="});
-    bool replied = false;
-    terminal.answer = [&](const std::string& out) {
-        if (replied || out.find(deviceAttributes) == std::string::npos) return std::string();
-        replied = true;
-        return GetParam().reply;
-    };
+    answerOnce(terminal, GetParam().reply);
     EXPECT_EQ(terminal.wait(20s), 13);
     const std::string& out = terminal.output();
     const auto query = out.find(deviceAttributes);
@@ -157,10 +163,13 @@ TEST_P(Answered, TheProtocolTheTerminalConfirms) {
     expectRestored(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, Answered,
-                         ::testing::Values(AnswerCase{"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
-                                           AnswerCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
-                                           AnswerCase{"symbols", "\x1b[?62;22c", "\xe2\x96"}),
+const AnswerCase protocolReplies[] = {
+    {"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
+    {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
+    {"symbols", "\x1b[?62;22c", "\xe2\x96"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Protocols, Answered, ::testing::ValuesIn(protocolReplies),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Unanswered, ALateReplyIsNoKeyAndNotLeftForTheShell) {
@@ -251,15 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Strings, UnendedString,
 // Replies that come a byte every 40 ms: read to their end, so that none of
 // their bytes is taken as the key that ends the wait, and what they confirm
 // counts.
-struct SlowCase {
-    std::string name;
-    std::string reply;
-    std::string begins;  // the picture's first bytes in the protocol confirmed
-};
-
-void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
-
-class SlowReply : public ::testing::TestWithParam<SlowCase> {};
+class SlowReply : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(SlowReply, IsReadWholeAndNeverTakenAsKeys) {
     PseudoTerminal terminal(picshow(""), {"TERM=xterm-256color", "KITTY_WINDOW_ID=", "TERM_PROGRAM="});
@@ -277,22 +278,14 @@ TEST_P(SlowReply, IsReadWholeAndNeverTakenAsKeys) {
     expectRestored(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, SlowReply,
-                         ::testing::Values(SlowCase{"deviceAttributes", "\x1b[?62;22c", "\xe2\x96"},
-                                           SlowCase{"sixels", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
-                                           SlowCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"}),
+INSTANTIATE_TEST_SUITE_P(Replies, SlowReply, ::testing::ValuesIn(protocolReplies),
                          [](const auto& info) { return info.param.name; });
 
 // A graphics reply that never ends before the device attributes: those
 // still count, and confirm no graphics.
 TEST(UnendedReply, HidesNotTheDeviceAttributes) {
     PseudoTerminal terminal(picshow("--keys=enter"), {"TERM=xterm-kitty", "KITTY_WINDOW_ID=1"});
-    bool replied = false;
-    terminal.answer = [&](const std::string& out) {
-        if (replied || out.find(deviceAttributes) == std::string::npos) return std::string();
-        replied = true;
-        return std::string("\x1b_Gi=31;OK\x1b[?62;22c");
-    };
+    answerOnce(terminal, "\x1b_Gi=31;OK\x1b[?62;22c");
     EXPECT_EQ(terminal.wait(20s), 13);
     EXPECT_EQ(terminal.output().find("\x1b_Ga=T"), std::string::npos) << "kitty images, which nothing confirmed";
     EXPECT_GT(blockSymbols(terminal.output()), 500u);
