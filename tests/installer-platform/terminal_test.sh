@@ -11,7 +11,8 @@
 # Ctrl-C and after Esc. A window smaller than 80 by 24 is refused. The
 # screen probe's model of the screen must match what the terminal shows. A
 # string the terminal never ends leaves the keys after it counting; after a
-# stop and a continue, raw mode and the screen are taken again.
+# stop and a continue, raw mode and the screen are taken again; an ending
+# signal at any moment gives the settings back.
 # Exit status 77 when tmux is missing.
 set -u
 install=$1
@@ -213,6 +214,22 @@ wait_for "Select which modules you want to install:"
 T send-keys -t qira C-c
 wait_end
 settings_restored
+
+# 8. An ending signal at a random moment of the dialogue's start and of its
+# wait for a key: the installer ends of it, the settings given back.
+for signal in TERM HUP TERM; do
+    start 80 25
+    i=0
+    pid=""
+    while [ -z "$pid" ] && [ $i -lt 50 ]; do pid=$(installer_pid); sleep 0.02; i=$((i + 1)); done
+    delay=$(awk -v seed="$$$i" 'BEGIN { srand(seed); printf "%.2f", rand() * 1.5 }')
+    sleep "$delay"
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait_end
+    case $signal in TERM) want=143 ;; HUP) want=129 ;; esac
+    expect_eq "$(cat "$work/status")" "$want" "status after SIG$signal at $delay s"
+    settings_restored
+done
 
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "terminal test passed"
