@@ -31,7 +31,8 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     if (!pc) {
         std::string names = "svga";
         for (const std::string& name : emu::Machine::names()) names += " " + name;
-        return error = "no emulated machine " + host::quotedValue(machine) + " (the machines: " + names + ")", std::nullopt;
+        return error = "no emulated machine " + host::quotedValue(machine) + " (the machines: " + names + ")",
+               std::nullopt;
     }
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");
