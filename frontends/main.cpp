@@ -5,6 +5,7 @@
 #include "frontends/session.h"
 
 #include "host/cli.h"
+#include "host/quoting.h"
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
 
@@ -58,7 +59,7 @@ int run(const std::string& program, int argc, char** argv) {
     }
 
     auto machine = emu::Machine::create(options.machine);
-    if (!machine) return host::fail(program, "no machine named '" + options.machine + "'", hostError);
+    if (!machine) return host::fail(program, "no machine named " + host::quotedValue(options.machine), hostError);
     const bool headless = options.display == DisplayKind::png || options.display == DisplayKind::none;
     machine->setClock(headless ? emu::Machine::Clock::deterministic : emu::Machine::Clock::realTime);
     Session session(options, program);

@@ -3,6 +3,7 @@
 #include "frontends/pc_keyboard.h"
 
 #include "host/cli.h"
+#include "host/quoting.h"
 
 #include <getopt.h>
 
@@ -92,7 +93,7 @@ bool lookUp(const Name<Value> (&names)[count], std::string_view option, std::str
             out = entry.value;
             return true;
         }
-    error = "unknown " + std::string(option) + " '" + std::string(value) + "' (" + listNames(names) + ")";
+    error = "unknown " + std::string(option) + " " + host::quotedValue(value) + " (" + listNames(names) + ")";
     return false;
 }
 
@@ -107,7 +108,7 @@ bool parseDisplay(std::string_view value, Options& options, std::string& error) 
         return true;
     }
     if (lookUp(displayNames, "display", value, options.display, error)) return true;
-    error = "unknown display '" + std::string(value) + "' (auto, window, terminal, png:PATH or none)";
+    error = "unknown display " + host::quotedValue(value) + " (auto, window, terminal, png:PATH or none)";
     return false;
 }
 
@@ -130,7 +131,7 @@ bool takeOption(int code, std::string_view value, std::span<const std::string_vi
             return true;
         case machine:
             if (std::find(machines.begin(), machines.end(), value) == machines.end()) {
-                error = "unknown machine '" + std::string(value) + "'; the machines are: " + joinNames(machines);
+                error = "unknown machine " + host::quotedValue(value) + "; the machines are: " + joinNames(machines);
                 return false;
             }
             options.machine = std::string(value);
@@ -166,7 +167,7 @@ std::optional<std::vector<BiosKey>> parseKeyList(std::string_view list, std::str
             key = namedKeystroke(item);
         if (!key) {
             error = item.empty() ? std::string("empty item in --keys (write a comma as 'comma')")
-                                 : "unknown key '" + std::string(item) + "' in --keys";
+                                 : "unknown key " + host::quotedValue(item) + " in --keys";
             return std::nullopt;
         }
         keys.push_back(*key);

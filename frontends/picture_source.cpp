@@ -1,6 +1,7 @@
 #include "frontends/picture_source.h"
 
 #include "host/file_handle.h"
+#include "host/quoting.h"
 #include "emulator/machine.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_
     const host::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0) {
-        error = path + ": " + std::strerror(errno);
+        error = host::quotedName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     if (S_ISDIR(status.st_mode)) {
@@ -48,7 +49,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_
         const ssize_t n = read(file.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = path + ": " + std::strerror(errno);
+            error = host::quotedName(path) + ": " + std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0) break;
@@ -91,7 +92,7 @@ std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std
     auto bytes = readUpTo(path, largestPictureFile, error);
     if (!bytes) return std::nullopt;
     if (const auto problem = pictureFileProblem(*bytes)) {
-        error = path + ": " + *problem;
+        error = host::quotedName(path) + ": " + *problem;
         return std::nullopt;
     }
     return bytes;

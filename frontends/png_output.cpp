@@ -1,6 +1,7 @@
 #include "frontends/png_output.h"
 
 #include "host/staged_files.h"
+#include "host/quoting.h"
 #include "frontends/zlib_stream.h"
 
 #include <libdeflate.h>
@@ -209,12 +210,12 @@ bool hasPixels(const std::string& path, int width, int height, std::size_t count
 
 bool writeBytes(const std::string& path, const std::optional<std::vector<uint8_t>>& bytes, std::string& error) {
     if (!bytes) {
-        error = path + ": " + error;
+        error = host::quotedName(path) + ": " + error;
         return false;
     }
     std::string reason;
     if (host::replaceFile(path, *bytes, {}, reason)) return true;
-    error = path + ": " + reason;
+    error = host::quotedName(path) + ": " + reason;
     return false;
 }
 

@@ -78,6 +78,13 @@ TerminalColours chooseColours(const Environment& environment, const host::termin
     return description.reverseVideo ? TerminalColours::two : TerminalColours::none;
 }
 
+bool insideMultiplexer(const Environment& environment) {
+    if (!environment.get("TMUX").empty() || !environment.get("STY").empty()) return true;
+    const std::string term = environment.get("TERM");
+    return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-") || term == "tmux" ||
+           term.starts_with("tmux-");
+}
+
 TerminalFormat chooseFormat(const ProtocolHints& environment, const host::terminal::Answers& answers) {
     if (!answers.answered && !answers.kitty) {
         if (environment.kitty) return TerminalFormat::kitty;

@@ -46,4 +46,10 @@ struct ProtocolHints {
 };
 TerminalFormat chooseFormat(const ProtocolHints& environment, const host::terminal::Answers& answers);
 
+// Inside tmux or GNU screen (their variables, or a TERM of theirs as it
+// comes through ssh): they take a string they do not know (an APC) as the
+// pane's or window's title, answer device attributes themselves, and pass
+// no kitty or iTerm2 image on.
+bool insideMultiplexer(const Environment& environment);
+
 }  // namespace picshow

@@ -130,11 +130,16 @@ public:
         const Environment environment = Environment::current();
         termInfo_ = chafa_.chafa_term_db_detect(chafa_.chafa_term_db_get_default(), environ);
         if (format == TerminalFormat::automatic && raw_.ok()) {
-            const term::Answers answers = term::ask(input_, STDOUT_FILENO, true, answerTime);
+            // A multiplexer would make the graphics query the pane's title,
+            // and passes no kitty or iTerm2 image on.
+            const bool multiplexer = insideMultiplexer(environment);
+            const term::Answers answers = term::ask(input_, STDOUT_FILENO, !multiplexer, answerTime);
             term::writeAll(STDOUT_FILENO, clearScreen);
             for (char byte : answers.other) decoder_.feed(uint8_t(byte));  // keys typed meanwhile
             unanswered_ = !answers.answered;
-            format = chooseFormat(hintsFrom(chafa_, termInfo_, environment), answers);
+            ProtocolHints hints = hintsFrom(chafa_, termInfo_, environment);
+            if (multiplexer) hints.kitty = hints.iterm = false;
+            format = chooseFormat(hints, answers);
         }
         const auto& pixel = pixelModeEntry(format);
         pixelMode_ = pixel.mode;
@@ -162,11 +167,7 @@ public:
     bool ok() const { return raw_.ok(); }
 
     void present(const emu::Frame& frame) override {
-        if (term::RawMode::resized()) {
-            geometry_ = terminalGeometry(STDOUT_FILENO);
-            term::writeAll(STDOUT_FILENO, "\x1b[2J");
-            last_.pixels.clear();
-        }
+        followTerminal();
         if (frame.width <= 0 || frame.height <= 0) return;
         if (frame.width == last_.width && frame.height == last_.height && frame.pixels == last_.pixels) {
             pendingFrame_.reset();  // back to what is shown: a frame waiting in between is stale
@@ -208,6 +209,7 @@ public:
     }
 
     void collectKeys(std::vector<BiosKey>& keys, std::chrono::milliseconds timeout) override {
+        followTerminal();
         if (pendingFrame_ && Clock::now() >= nextDraw_) {
             const emu::Frame frame = std::move(*pendingFrame_);
             pendingFrame_.reset();
@@ -240,6 +242,18 @@ public:
     }
 
 private:
+    // The terminal changed its size, or the program went on after a stop
+    // (the screen and raw mode taken back): the last frame drawn again at
+    // the size the terminal has now, as soon as the pace allows.
+    void followTerminal() {
+        if (!raw_.active() || !term::RawMode::redrawWanted()) return;
+        geometry_ = terminalGeometry(STDOUT_FILENO);
+        term::writeAll(STDOUT_FILENO, "\x1b[2J");
+        if (!pendingFrame_ && last_.width > 0 && last_.height > 0) pendingFrame_ = last_;
+        last_.pixels.clear();
+        nextDraw_ = {};
+    }
+
     void supplement(const char* environment) {
         ChafaTermInfo* source = termInfoFor(chafa_, environment);
         chafa_.chafa_term_info_supplement(termInfo_, source);

@@ -13,8 +13,9 @@ namespace picshow {
 
 class TerminalKeyDecoder {
 public:
-    void feed(uint8_t byte) { decoder_.feed(byte); }
-    void pauseElapsed() { decoder_.pauseElapsed(); }
+    using Clock = host::terminal::KeyDecoder::Clock;
+    void feed(uint8_t byte, Clock::time_point now = Clock::now()) { decoder_.feed(byte, now); }
+    void pauseElapsed(Clock::time_point now = Clock::now()) { decoder_.pauseElapsed(now); }
     bool pending() const { return decoder_.pending(); }
     std::optional<BiosKey> next();
 

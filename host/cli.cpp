@@ -1,6 +1,7 @@
 #include "host/cli.h"
 
 #include "host/version.h"
+#include "host/quoting.h"
 
 #include <cstdio>
 #include <string>
@@ -46,11 +47,11 @@ std::string optionComplaint(int code, std::string_view word, int shortOption, co
     if (count > 1) return "option '--" + std::string(name) + "' is ambiguous; it could be " + candidates;
     const std::string spelled = longForm ? "--" + std::string(known ? known->name : name)
                                          : std::string("-") + char(shortOption ? shortOption : '?');
-    if (code == ':') return "option '" + spelled + "' needs a value";
+    if (code == ':') return "option " + host::quotedValue(spelled) + " needs a value";
     if (known && known->has_arg == no_argument && word.find('=') != std::string_view::npos)
-        return "option '" + spelled + "' takes no value";
-    if (longForm && !known) return "unknown option '" + std::string(word.substr(0, word.find('='))) + "'";
-    return "unknown option '" + spelled + "'";
+        return "option " + host::quotedValue(spelled) + " takes no value";
+    if (longForm && !known) return "unknown option " + host::quotedValue(word.substr(0, word.find('=')));
+    return "unknown option " + host::quotedValue(spelled);
 }
 
 std::filesystem::path executableDir() {

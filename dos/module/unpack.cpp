@@ -416,7 +416,9 @@ static_assert(sizeof faultTexts / sizeof *faultTexts == unsigned(Fault::stopped)
 
 }  // namespace
 
-void describe(Fault fault, char* text, int16_t room) {
+const char* faultEntry() { return entryName; }
+
+void describe(Fault fault, char* text, int16_t room, const char* shownName) {
     const char* const format = faultTexts[uint8_t(fault)];
     if (fault == Fault::tooManyEntries)
         put(text, room, format, long(mostEntries));
@@ -424,7 +426,7 @@ void describe(Fault fault, char* text, int16_t room) {
         put(text, room, "insufficient disk space: the module needs %ld bytes, the drive has %ld free",
             long(neededBytes), long(freeBytesSeen));
     else
-        put(text, room, format, entryName);
+        put(text, room, format, shownName ? shownName : entryName);
 }
 
 }  // namespace unpack

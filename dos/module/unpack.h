@@ -36,7 +36,11 @@ constexpr uint16_t mostEntries = 512;
 Fault unpackArchive(const char* destination);
 
 // The fault in words, as "damaged archive: CRC error in BLUES.SNG", with the
-// entry it concerns; NUL-terminated, cut to room - 1 characters.
-void describe(Fault fault, char* text, int16_t room);
+// entry it concerns (or `shownName`, the entry as a host shows it, where one
+// is given); NUL-terminated, cut to room - 1 characters.
+void describe(Fault fault, char* text, int16_t room, const char* shownName = nullptr);
+
+// The entry the last fault concerns, DOS separators, control bytes as '?'.
+const char* faultEntry();
 
 }  // namespace unpack

@@ -95,9 +95,7 @@ std::optional<KeyEvent> findKey(std::string_view bytes) {
     return std::nullopt;
 }
 
-bool KeyDecoder::pending() const {
-    return state_ != State::ground && state_ != State::string && state_ != State::stringEscape;
-}
+bool KeyDecoder::pending() const { return state_ != State::ground; }
 
 std::optional<KeyEvent> KeyDecoder::next() {
     if (events_.empty()) return std::nullopt;
@@ -108,7 +106,12 @@ std::optional<KeyEvent> KeyDecoder::next() {
 
 void KeyDecoder::toGround() {
     sequence_.clear();
+    stringBytes_ = 0;
     state_ = State::ground;
+}
+
+bool KeyDecoder::stringExpired(Clock::time_point now) const {
+    return now - lastByte_ >= replyTime || now - stringBegan_ >= longestString;
 }
 
 // A sequence is complete: find its key, with the modifiers that xterm puts
@@ -140,7 +143,32 @@ void KeyDecoder::altCharacter(uint8_t byte) {
     events_.push_back({.kind = KeyEvent::Kind::altCharacter, .byte = byte});
 }
 
-void KeyDecoder::feed(uint8_t byte) {
+// Inside a string: BEL or ESC \ (ST) ends it; ESC and any other byte
+// abandons it for a new sequence, as a VT terminal's parser does.
+void KeyDecoder::feedString(uint8_t byte) {
+    if (state_ == State::stringEscape) {
+        if (byte == '\\') {
+            toGround();
+            return;
+        }
+        sequence_.assign(1, char(escByte));
+        state_ = State::escape;
+        feed(byte, lastByte_);
+        return;
+    }
+    if (byte == 0x07) {
+        toGround();
+    } else if (byte == escByte) {
+        state_ = State::stringEscape;
+    } else if (++stringBytes_ > longestStringBytes) {
+        toGround();  // too long for a reply: what follows counts again
+    }
+}
+
+void KeyDecoder::feed(uint8_t byte, Clock::time_point now) {
+    const bool inString = state_ == State::string || state_ == State::stringEscape;
+    if (inString && stringExpired(now)) toGround();
+    lastByte_ = now;
     switch (state_) {
         case State::ground:
             if (byte == escByte) {
@@ -160,6 +188,7 @@ void KeyDecoder::feed(uint8_t byte) {
                 state_ = State::ss3;
             } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::string;
+                stringBegan_ = now;
             } else if (byte == escByte) {
                 // Esc Esc: the first was the Esc key; the second may start anything.
                 events_.push_back(keyEvent(make::esc, {}));
@@ -184,30 +213,21 @@ void KeyDecoder::feed(uint8_t byte) {
             finishSequence();
             return;
         case State::string:
-            if (byte == 0x07) {
-                toGround();
-            } else if (byte == escByte) {
-                state_ = State::stringEscape;
-            }
-            return;
         case State::stringEscape:
-            // ESC \ ends the string; any other byte leaves it going.
-            if (byte == '\\') {
-                toGround();
-            } else if (byte != escByte) {
-                state_ = State::string;
-            }
+            feedString(byte);
             return;
     }
 }
 
-void KeyDecoder::pauseElapsed() {
-    if (state_ == State::escape && sequence_.size() == 1) events_.push_back(keyEvent(make::esc, {}));
+void KeyDecoder::pauseElapsed(Clock::time_point now) {
+    // A lone Esc, inside a string too: there it abandons the string.
+    if ((state_ == State::escape && sequence_.size() == 1) || state_ == State::stringEscape)
+        events_.push_back(keyEvent(make::esc, {}));
     if (state_ == State::ss3 && sequence_.size() == 2) {
         altCharacter('O');  // Alt-Shift-O, not the start of a key sequence after all
         return;
     }
-    if (state_ != State::string && state_ != State::stringEscape) toGround();
+    if (state_ != State::string || stringExpired(now)) toGround();
 }
 
 }  // namespace host::terminal

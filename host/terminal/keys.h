@@ -3,7 +3,9 @@
 // sequences (xterm, VT220, rxvt and Linux console forms, with xterm's
 // modifier parameter), Alt as an Esc prefix, and a lone Esc once the
 // terminal has stayed silent for a short pause. Replies and strings the
-// terminal sends on its own (OSC, DCS, APC, device attributes) are skipped.
+// terminal sends on its own (OSC, DCS, APC, PM, SOS, device attributes) are
+// skipped; a string that stalls or never ends is dropped, so that keys
+// count again after it.
 //
 // Keys are named by their PC make codes; what a key gives (a BIOS keystroke,
 // a DOS code) is for the program to say.
@@ -21,6 +23,15 @@ namespace host::terminal {
 // How long the terminal stays silent after an Esc before it counts as the
 // Esc key and not the start of a key's sequence.
 constexpr std::chrono::milliseconds escapePause{60};
+
+// A string the terminal sends comes at the pace of a reply: each byte within
+// a query's time limit of the last, the whole within a second and a few
+// kilobytes. One that stalls longer, lasts longer or grows larger is no reply
+// (a paste of a string's start, a terminal that lost its end): it is dropped
+// and what follows is read afresh.
+constexpr std::chrono::milliseconds replyTime{100};
+constexpr std::chrono::milliseconds longestString{1000};
+constexpr std::size_t longestStringBytes = 4096;
 
 // PC make codes of the keys that terminals send sequences for, and of the
 // ones that programs name.
@@ -58,11 +69,15 @@ std::optional<KeyEvent> findKey(std::string_view bytes);
 
 class KeyDecoder {
 public:
-    void feed(uint8_t byte);
+    using Clock = std::chrono::steady_clock;
+
+    // A byte as it arrived at `now`.
+    void feed(uint8_t byte, Clock::time_point now = Clock::now());
     // The pause after an Esc has passed with no byte: a pending lone Esc
-    // becomes the Esc key, an unfinished sequence is dropped.
-    void pauseElapsed();
-    // True while bytes of an unfinished sequence wait for more.
+    // becomes the Esc key, an unfinished sequence is dropped; a string is
+    // dropped once it has stalled, or lasted, too long by `now`.
+    void pauseElapsed(Clock::time_point now = Clock::now());
+    // True while bytes of an unfinished sequence or string wait for more.
     bool pending() const;
     std::optional<KeyEvent> next();
 
@@ -71,9 +86,14 @@ private:
     void finishSequence();
     void altCharacter(uint8_t byte);
     void toGround();
+    void feedString(uint8_t byte);
+    bool stringExpired(Clock::time_point now) const;
 
     State state_ = State::ground;
     std::string sequence_;
+    std::size_t stringBytes_ = 0;
+    Clock::time_point stringBegan_{};
+    Clock::time_point lastByte_{};
     std::deque<KeyEvent> events_;
 };
 

@@ -1,10 +1,12 @@
 #include "host/terminal/query.h"
 
+#include "host/terminal/keys.h"
 #include "host/terminal/output.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -43,11 +45,13 @@ Answers parseAnswers(std::string_view bytes) {
     Answers answers;
     while (!bytes.empty()) {
         if (bytes.starts_with(kittyReplyStart)) {
-            const auto end = bytes.find("\x1b\\");
+            // Ended by ST; an Esc that starts anything else cuts it short.
+            const auto end = bytes.find('\x1b', kittyReplyStart.size());
             if (end == std::string_view::npos) break;
+            const bool whole = bytes.substr(end).starts_with("\x1b\\");
             const std::string_view message = bytes.substr(kittyReplyStart.size(), end - kittyReplyStart.size());
-            answers.kitty = message == "OK";
-            bytes.remove_prefix(end + 2);
+            answers.kitty = whole && message == "OK";
+            bytes.remove_prefix(whole ? end + 2 : end);
             continue;
         }
         if (bytes.starts_with(deviceReplyStart)) {
@@ -65,12 +69,18 @@ Answers parseAnswers(std::string_view bytes) {
 }
 
 Answers ask(int input, int output, bool askKitty, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
     writeAll(output, requests(askKitty));
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto start = Clock::now();
+    // The replies begin within the limit; once begun, they are read while
+    // their bytes keep coming, each within the limit of the last, for as
+    // long as a string may take: a slow terminal's reply is read whole,
+    // never left to be taken as keys.
+    const auto latest = start + limit + longestString;
+    auto deadline = start + limit;
     std::string replies;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) break;
         pollfd descriptor{input, POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, int(left.count()));
@@ -81,6 +91,7 @@ Answers ask(int input, int output, bool askKitty, std::chrono::milliseconds limi
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         replies.append(bytes, std::size_t(n));
+        deadline = std::min(Clock::now() + limit, latest);
         // The DA1 reply ends with 'c' and comes last.
         if (const auto at = replies.rfind(deviceReplyStart);
             at != std::string::npos && replies.find('c', at) != std::string::npos)

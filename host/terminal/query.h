@@ -26,7 +26,7 @@ std::string requests(bool askKitty);
 Answers parseAnswers(std::string_view bytes);
 
 // Writes the requests to `output` and reads replies from `input` (which must
-// be in raw mode) until the DA1 reply or `limit`.
+// be in raw mode) until the DA1 reply, or `limit` without a byte.
 Answers ask(int input, int output, bool askKitty, std::chrono::milliseconds limit);
 
 }  // namespace host::terminal

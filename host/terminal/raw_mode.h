@@ -1,7 +1,9 @@
 // The terminal's settings while a program reads its keys one by one: raw
 // input without echo, optionally a screen of its own; and the settings and
 // screen given back on every way out: the guard's end, exit, and the
-// signals that end the program.
+// signals that end the program, even on a terminal that has stopped
+// reading. A stop (SIGTSTP) gives them back too, and the program takes them
+// again when it goes on in the foreground (SIGCONT).
 #pragma once
 
 #include <string_view>
@@ -23,9 +25,11 @@ struct RawSettings {
 };
 
 // Sequences for a program that draws on a screen of its own: the alternate
-// screen, cleared, the cursor hidden; and back, with colours reset.
+// screen, cleared, the cursor hidden; and back, with colours reset and the
+// screen left cleared first (where there is no alternate screen, as in GNU
+// screen as it comes, nothing drawn stays).
 inline constexpr std::string_view alternateScreen = "\x1b[?1049h\x1b[?25l\x1b[2J\x1b[H";
-inline constexpr std::string_view mainScreen = "\x1b[0m\x1b[?1049l\x1b[?25h";
+inline constexpr std::string_view mainScreen = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?25h";
 
 // One guard at a time: it owns the process's handlers of the ending signals
 // while it lives.
@@ -39,6 +43,8 @@ public:
 
     // The terminal's settings were read, so they can be given back.
     bool ok() const { return saved_; }
+    // Raw mode is on (not suspended).
+    bool active() const { return active_; }
     // The settings as they were (for a child program, or for good); the
     // leave sequence written. Idempotent.
     void suspend();
@@ -47,10 +53,13 @@ public:
     // Drops what the terminal sent and nobody read (a late reply).
     void discardInput();
 
-    // True once when the terminal's size changed since the last call.
-    static bool resized();
+    // True once when the screen must be drawn again since the last call:
+    // the terminal's size changed, or the program went on after a stop and
+    // took the terminal again.
+    static bool redrawWanted();
 
 private:
+    termios rawSettings() const;
     void enter();
 
     int input_;

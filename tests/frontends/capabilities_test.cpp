@@ -83,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{.kitty = true}, tmuxReply, TerminalFormat::symbols},  // kitty's variables inside tmux
         FormatCase{{.kitty = true}, "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\" + tmuxReply, TerminalFormat::symbols},
         FormatCase{{.iterm = true}, "\x1b[?62;4c", TerminalFormat::iterm},
+        // A graphics reply that never ends hides neither the device
+        // attributes after it nor confirms anything.
+        FormatCase{{.kitty = true}, "\x1b_Gi=31;OK" + tmuxReply, TerminalFormat::symbols},
+        FormatCase{{}, "\x1b_Gi=31;OK" + xtermVt340, TerminalFormat::sixels},
         // A terminal that answers nothing is taken at the environment's word.
         FormatCase{{.sixels = true}, "", TerminalFormat::sixels},
         FormatCase{{.kitty = true}, "", TerminalFormat::kitty}, FormatCase{{}, "", TerminalFormat::symbols}));
@@ -104,6 +108,29 @@ TEST(Answers, NeedTheWholeReply) {
 TEST(Answers, AttributeFourOnlyAsAWholeNumber) {
     EXPECT_FALSE(host::terminal::parseAnswers("\x1b[?64;14;44c").sixel);
     EXPECT_TRUE(host::terminal::parseAnswers("\x1b[?4c").sixel);
+}
+
+// Inside tmux or GNU screen, what a query's string holds becomes the pane's
+// or window's title: the graphics query is not sent there.
+TEST(Multiplexer, IsFoundFromTheEnvironment) {
+    const struct {
+        std::map<std::string, std::string, std::less<>> environment;
+        bool inside;
+    } cases[] = {
+        {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+        {{{"TERM", "xterm-kitty"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},  // tmux's TERM changed by the user
+        {{{"TERM", "screen.xterm-256color"}, {"STY", "1234.pts-0.host"}}, true},
+        {{{"TERM", "screen-256color"}}, true},  // over ssh from a pane: only TERM tells
+        {{{"TERM", "tmux"}}, true},
+        {{{"TERM", "xterm-256color"}}, false},
+        {{{"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}}, false},
+        {{}, false},
+    };
+    for (const auto& test : cases) {
+        const Environment environment(test.environment);
+        SCOPED_TRACE(environment.get("TERM"));
+        EXPECT_EQ(insideMultiplexer(environment), test.inside);
+    }
 }
 
 }  // namespace

@@ -208,5 +208,76 @@ TEST(TerminalBytes, AnEscWaitsForThePauseBeforeItCounts) {
     EXPECT_EQ(decoder.next(), up);
 }
 
+// Strings the terminal starts (OSC, DCS, APC) and does not end as a reply
+// would: bytes at the times given, the decoder's pause called every 20 ms of
+// silence as picshow's display calls it. Keys typed after such a string
+// count.
+struct TimedBytes {
+    int atMs;
+    std::string bytes;  // one byte each atMs + 0, 1, ... ms; "" for silence
+    int everyMs = 0;    // or one byte every everyMs
+};
+
+struct StringCase {
+    const char* name;
+    std::vector<TimedBytes> script;
+    std::vector<BiosKey> expected;
+};
+
+std::vector<BiosKey> decodeTimed(const std::vector<TimedBytes>& script) {
+    using Clock = TerminalKeyDecoder::Clock;
+    const Clock::time_point start{};
+    TerminalKeyDecoder decoder;
+    std::vector<BiosKey> keys;
+    int now = 0, lastByte = 0;
+    auto idleUntil = [&](int until) {
+        for (; now + 20 <= until; now += 20)
+            if (decoder.pending() && now + 20 - lastByte >= int(host::terminal::escapePause.count()))
+                decoder.pauseElapsed(start + std::chrono::milliseconds(now + 20));
+        now = std::max(now, until);
+    };
+    for (const TimedBytes& part : script) {
+        for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+            idleUntil(part.atMs + int(i) * part.everyMs);
+            decoder.feed(uint8_t(part.bytes[i]), start + std::chrono::milliseconds(now));
+            lastByte = now;
+        }
+        if (part.bytes.empty()) idleUntil(part.atMs);
+        while (const auto key = decoder.next()) keys.push_back(*key);
+    }
+    idleUntil(now + 2000);
+    while (const auto key = decoder.next()) keys.push_back(*key);
+    return keys;
+}
+
+TEST(TerminalStrings, ThatNeverEndAreDroppedAndKeysCountAgain) {
+    using host::terminal::longestStringBytes;
+    const BiosKey letterB{0x62, 0x30};
+    const std::string flood(longestStringBytes + 1, 'q');
+    std::vector<BiosKey> lateKeys(11, {0x71, 0x10});  // the q of the last half second
+    lateKeys.push_back(letterB);
+    const StringCase cases[] = {
+        {"an OSC title without its end, a key later", {{0, "\x1b]0;title"}, {300, "b"}}, {letterB}},
+        {"a DCS without its end, a key later", {{0, "\x1bP1$r0m"}, {300, "b"}}, {letterB}},
+        {"a kitty reply without its end, a key later", {{0, "\x1b_Gi=31;OK"}, {300, "b"}}, {letterB}},
+        {"Esc typed inside the string", {{0, "\x1b]0;title"}, {50, "\x1b"}}, {{0x1B, 0x01}}},
+        {"an arrow key inside the string", {{0, "\x1b_Gi=31;OK"}, {50, "\x1b[A"}}, {{0, 0x48}}},
+        {"a string past the bound, at once", {{0, "\x1bP" + flood + "b"}}, {letterB}},
+        {"a string that goes on for ever, a byte every 50 ms",
+         {{0, "\x1b]" + std::string(30, 'q'), 50}, {1600, "b"}},
+         lateKeys},
+        {"a reply a byte every 40 ms, ended: no key", {{0, "\x1b]11;rgb:0/0/0\x1b\\", 40}, {800, "b"}}, {letterB}},
+        {"an ended reply, then a key at once",
+         {{0,
+           "\x1b]11;rgb:0/0/0\x07"
+           "b"}},
+         {letterB}},
+    };
+    for (const StringCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(decodeTimed(test.script), test.expected);
+    }
+}
+
 }  // namespace
 }  // namespace picshow

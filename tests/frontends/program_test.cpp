@@ -4,6 +4,8 @@
 #include "tests/frontends/fixtures.h"
 #include "tests/frontends/process.h"
 
+#include "tests/common/hostile_name.h"
+
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
 
@@ -281,6 +283,34 @@ TEST_F(ProgramTest, ACarriedPictureLongerThanItsCarrierIsAnError) {
     const Result run = runProgram({copy, "--display=none"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// File names and option values that hold what a terminal acts on, in every
+// message that names them: escaped, never raw.
+TEST_F(ProgramTest, PrintsNamesAndValuesWithControlBytesEscaped) {
+    using testcommon::hostileName;
+    const std::string file = path(hostileName + ".EXE");
+    writeBytes(file, std::vector<uint8_t>(10, 'x'));  // too short for a picture
+    const std::vector<std::vector<std::string>> cases{
+        {"--picture=" + file},
+        {"--picture=" + path("missing" + hostileName)},
+        {"--display=png:" + path(hostileName + "/no-such-folder/out.png"), "/W00"},
+        {"--machine=" + hostileName},
+        {"--display=" + hostileName},
+        {"--format=" + hostileName},
+        {"--colors=" + hostileName},
+        {"--keys=" + hostileName},
+        {"--" + hostileName},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> all{"--display=none"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Result run = picshow(all);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(testcommon::noRawControls(run.err)) << run.err;
+        EXPECT_NE(run.err.find("\\033"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

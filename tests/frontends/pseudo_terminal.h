@@ -14,9 +14,12 @@ namespace picshow::testing {
 class PseudoTerminal {
 public:
     // Starts `argv` on a terminal of `columns` by `rows` cells of 10 by 20
-    // pixels, with `environment` added to this process's.
+    // pixels, with `environment` added to this process's. `asJob`: as a
+    // shell with job control starts it, in a process group of its own in
+    // the foreground, the session's leader waiting for it (so that a stop
+    // really stops it).
     PseudoTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int columns = 100,
-                   int rows = 40);
+                   int rows = 40, bool asJob = false);
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -26,8 +29,19 @@ public:
     bool readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout);
     // Types bytes into the terminal.
     void type(const std::string& bytes);
-    // Sends the program a signal.
+    // Sends the program (the terminal's foreground process group) a signal.
     void signal(int number);
+    // True while the program is stopped (SIGSTOP, SIGTSTP).
+    bool stopped() const;
+    // A new size, as a terminal window's resize gives it (the program gets
+    // SIGWINCH).
+    void resize(int columns, int rows);
+    // Settings put on the terminal from outside (a shell's own, while the
+    // program is stopped).
+    void setSettings(const termios& settings);
+    // A terminal that stops reading what the program writes (false), or
+    // reads it again.
+    void setReading(bool reading) { reading_ = reading; }
     // The exit status (128 + signal) within `timeout`, reading meanwhile; -1.
     int wait(std::chrono::milliseconds timeout);
 
@@ -49,6 +63,7 @@ private:
     int slave_ = -1;  // kept open so the settings can be read after the program ends
     int pid_ = -1;
     int status_ = -1;
+    bool reading_ = true;
     std::string output_;
     termios atStart_{};
 };

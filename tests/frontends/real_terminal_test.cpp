@@ -1,5 +1,5 @@
 // picshow in real terminals on a virtual X server: a default tmux pane (in
-// xterm), xterm as it starts, xterm as a VT340 (sixel), mlterm (sixel) and
+// xterm), GNU screen (in xterm), xterm as it starts, xterm as a VT340 (sixel), mlterm (sixel) and
 // kitty (its own graphics). Each terminal's screenshot is compared with the
 // PNG of the same screen region by region, by mean colour and by how
 // colourful each region is, so that a colourless or wrongly coloured
@@ -161,13 +161,20 @@ protected:
                               << (recorded ? "script -qefc '" + command + "' " + dir_ + "/typescript" : command) << "\n"
                               << "status=$?\n"
                               << "stty -g > " << dir_ << "/after\n"
-                              << "echo $status > " << dir_ << "/status\n"
+                              << "echo $status > " << dir_
+                              << "/status\n"
+                              // What is left for the shell to read, within 0.3 s.
+                              << "stty -icanon -echo min 0 time 3\n"
+                              << "head -c 200 > " << dir_ << "/leftover.part\n"
+                              << "mv " << dir_ << "/leftover.part " << dir_ << "/leftover\n"
+                              << "stty \"$(cat " << dir_ << "/after)\"\n"
                               << "exec sleep 600\n";
         std::vector<std::string> argv;
         for (const std::string& part : GetParam().command) {
             std::string text = part;
             if (const auto at = text.find("SCRIPT"); at != std::string::npos) text.replace(at, 6, script);
             if (const auto at = text.find("SOCKET"); at != std::string::npos) text.replace(at, 6, dir_ + "/tmux.sock");
+            if (const auto at = text.find("WORKDIR"); at != std::string::npos) text.replace(at, 7, dir_);
             argv.push_back(text);
         }
         terminal_ = std::make_unique<Background>(argv, environment());
@@ -334,6 +341,123 @@ TEST_P(RealTerminalKeys, EndTheWaitWithTheirCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalKeys, ::testing::Values(plainXterm, kittyTerminal),
+                         [](const auto& info) { return info.param.name; });
+
+// picshow in the upper of two tmux panes inside xterm: the pane's title, the screen and the shell's input
+// as they were after the run, and the picture drawn again when the pane is
+// resized.
+class RealTmux : public RealTerminal {
+protected:
+    Result tmux(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"tmux", "-S", dir_ + "/tmux.sock"});
+        return runProgram(arguments, environment());
+    }
+    std::string paneTitle() {
+        const std::string title = tmux({"display", "-p", "-t", "%0", "#{pane_title}"}).out;
+        return title.substr(0, title.find('\n'));
+    }
+    std::string leftover() {
+        for (int attempt = 0; attempt < 50 && !fs::exists(dir_ + "/leftover"); ++attempt)
+            std::this_thread::sleep_for(100ms);
+        return fs::exists(dir_ + "/leftover") ? file("leftover") : "(not read)";
+    }
+};
+
+TEST_P(RealTmux, LeavesThePaneTitleTheScreenAndTheShellInputAsTheyWere) {
+    start("");
+    ASSERT_EQ(pictureShown(), "");
+    const std::string titleBefore = paneTitle();
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+    const std::string title = paneTitle();
+    EXPECT_EQ(title, titleBefore);
+    EXPECT_EQ(title.find("Gi="), std::string::npos) << "the graphics query became the pane's title: " << title;
+    const std::string screen = tmux({"capture-pane", "-p", "-t", "%0"}).out;
+    for (const std::string reply : {"Gi=", "AAAA", "62;", "?1;2c"})
+        EXPECT_EQ(screen.find(reply), std::string::npos) << "on the screen: " << reply;
+    EXPECT_EQ(leftover(), "") << "left for the shell to read";
+    expectRestored();
+}
+
+TEST_P(RealTmux, DrawsThePictureAgainWhenThePaneIsResized) {
+    start("");
+    ASSERT_EQ(pictureShown(), "");
+    const auto before = screenshot();
+    ASSERT_TRUE(before);
+    const Box large = pictureBox(*before);
+    ASSERT_EQ(tmux({"resize-pane", "-t", "%0", "-y", "14"}).status, 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(pictureShown(10s), "") << "not the picture after the resize";
+    const auto after = screenshot();
+    ASSERT_TRUE(after);
+    const Box small = pictureBox(*after);
+    EXPECT_LT(small.height(), large.height() * 3 / 4) << "not drawn at the new size";
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+}
+
+// Black lines on the background, which the comparison passes over.
+const std::string hiddenBorders = "fg=black,bg=default";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RealTmux,
+    ::testing::Values(TerminalCase{"tmux", "tmux",
+                                   {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-e",
+                                    "tmux", "-S", "SOCKET", "-f", "/dev/null", "new-session", "sh SCRIPT",
+                                    ";", "set", "status", "off",
+                                    ";", "set", "pane-border-style", hiddenBorders,
+                                    ";", "set", "pane-active-border-style", hiddenBorders,
+                                    ";", "split-window", "-v", "-d", "-l", "6", "sleep 600"},
+                                   {"COLORTERM="}, symbols}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// picshow in GNU screen inside xterm (under a TERM that names xterm's 256
+// colours, which screen passes on only then): screen shows an APC string as
+// its status, which xterm shows as its window's title.
+class RealScreen : public RealTerminal {
+protected:
+    void SetUp() override {
+        RealTerminal::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directory(dir_ + "/screens");
+        fs::permissions(dir_ + "/screens", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        if (!dir_.empty())
+            runProgram({"env", "SCREENDIR=" + dir_ + "/screens", "screen", "-S", "picshow", "-X", "quit"});
+        RealTerminal::TearDown();
+    }
+    std::string windowTitle() {
+        const Result names = runProgram({"xdotool", "search", "--name", ".", "getwindowname", "%@"}, environment());
+        return names.out;
+    }
+};
+
+TEST_P(RealScreen, LeavesTheWindowTitleAsItWas) {
+    start("");
+    const std::string faults = pictureShown();
+    if (faults == "the terminal ended: it cannot start here") GTEST_SKIP() << "screen: " << faults;
+    ASSERT_EQ(faults, "");
+    const std::string titleBefore = windowTitle();
+    key("b");
+    EXPECT_EQ(status(20s), 98);
+    std::this_thread::sleep_for(500ms);
+    const std::string title = windowTitle();
+    EXPECT_EQ(title, titleBefore);
+    EXPECT_EQ(title.find("Gi="), std::string::npos) << "the graphics query became the window's title: " << title;
+    expectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealScreen,
+                         ::testing::Values(TerminalCase{
+                             "screen",
+                             "screen",
+                             {"xterm", "-geometry", "100x40", "-bg", backgroundName, "-tn", "xterm-256color", "-e",
+                              "env", "SCREENDIR=WORKDIR/screens", "screen", "-S", "picshow", "sh", "SCRIPT"},
+                             {"COLORTERM="},
+                             symbols}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "tests/installer-platform/platform_support.h"
 
+#include "tests/common/hostile_name.h"
+
 namespace {
 
 using platformtest::ProcessOptions;
@@ -263,6 +265,20 @@ TEST_F(Install, AFailedModuleCommandEndsTheInstallation) {
             EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / name)) << name << " of the damaged module";
         EXPECT_FALSE(fs::exists(c / "QIRAPLAY" / "KAVLIN.EXE")) << "the module after it is not installed";
     }
+}
+
+// Names that hold what a terminal acts on, in the drive warning and the
+// usage errors: escaped, never raw.
+TEST_F(Install, PrintsNamesWithControlBytesEscaped) {
+    const fs::path missing = c / testcommon::hostileName;
+    const ProcessResult warned =
+        run("nyyyyy\x1b", platformtest::demoDiskPath(), {}, {{"QIRA_DRIVE_D", missing.string()}});
+    const ProcessResult refused = run("", platformtest::demoDiskPath(), {testcommon::hostileName});
+    for (const ProcessResult& result : {warned, refused}) {
+        EXPECT_TRUE(testcommon::noRawControls(result.err)) << result.err;
+        EXPECT_NE(result.err.find("\\033"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(refused.status, 2);
 }
 
 TEST_F(Install, CommandLine) {

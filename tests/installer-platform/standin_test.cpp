@@ -5,6 +5,8 @@
 #include <csignal>
 
 #include "tests/installer-platform/platform_support.h"
+
+#include "tests/common/hostile_name.h"
 #include "tests/common/zip_builder.h"
 
 namespace {
@@ -163,6 +165,35 @@ TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
         const ProcessResult result = run(test.command);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, test.err);
+    }
+}
+
+// Entry and file names that hold what a terminal acts on, in the lines that
+// name them ("Extracting ...", "not a DOS name: ...", DOS's own): escaped
+// in shell quotes, never raw.
+TEST_F(StandIn, PrintsNamesWithControlBytesEscaped) {
+    using testcommon::hostileName;
+    const struct {
+        const char* name;
+        std::vector<zipbuilder::Entry> entries;
+        const char* command;
+    } cases[] = {
+        {"an entry", {{hostileName + ".TXT", "text"}}, "EVIL.EXE C:\\QIRAPLAY\\"},
+        {"an entry that leaves", {{"../" + hostileName, "evil"}}, "EVIL.EXE C:\\QIRAPLAY\\"},
+        {"a destination", {{"GOOD.TXT", "good"}}, ""},
+        {"a file to copy", {}, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        platformtest::writeFile(disk() / "EVIL.EXE", zipbuilder::build(test.entries));
+        std::string command = test.command;
+        if (command.empty())
+            command =
+                test.entries.empty() ? "copy " + hostileName + " C:\\QIRAPLAY" : "EVIL.EXE C:\\" + hostileName + "\\";
+        const ProcessResult result = run(command);
+        EXPECT_TRUE(testcommon::noRawControls(result.out + result.err)) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("$'\\"), std::string::npos)
+            << "[" << result.out << "][" << result.err << "]";
     }
 }
 

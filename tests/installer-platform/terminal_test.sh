@@ -9,7 +9,10 @@
 # installed, the exit status and the cursor, and that the terminal's
 # settings are the same before and after: after a completed run, after
 # Ctrl-C and after Esc. A window smaller than 80 by 24 is refused. The
-# screen probe's model of the screen must match what the terminal shows.
+# screen probe's model of the screen must match what the terminal shows. A
+# string the terminal never ends leaves the keys after it counting; after a
+# stop and a continue, raw mode and the screen are taken again; an ending
+# signal at any moment gives the settings back.
 # Exit status 77 when tmux is missing.
 set -u
 install=$1
@@ -172,6 +175,61 @@ for size in "80 25" "100 31"; do
     T send-keys -t qira q
     wait_end
     rm -f "$work/model"
+done
+
+# The installer's own process, and its terminal.
+installer_pid() { pgrep -P "$(T display -p -t qira '#{pane_pid}')" | head -n 1; }
+pane_tty() { T display -p -t qira '#{pane_tty}'; }
+
+# 6. A string the terminal never ends (a paste of its start): the keys
+# after it still count.
+start 80 25
+wait_for "View README file (y/n)?"
+T send-keys -t qira -H 1b 5d 30 3b 61 20 74 69 74 6c 65
+sleep 0.3
+T send-keys -t qira n
+wait_for "Select which modules you want to install:"
+T send-keys -t qira C-c
+wait_end
+settings_restored
+
+# 7. A stop, the shell's settings and a line of its own on the terminal
+# meanwhile, and the installer going on: raw mode again, the screen drawn
+# again from the model, keys taken at once.
+start 80 25
+wait_for "View README file (y/n)?"
+pid=$(installer_pid)
+tty=$(pane_tty)
+kill -STOP "$pid"
+sleep 0.2
+stty -F "$tty" "$(cat "$work/before")"
+printf '\r\n[1]+  Stopped\r\n' >"$tty"
+kill -CONT "$pid"
+sleep 0.5
+stty -F "$tty" -a | grep -q -- '-icanon' || fail "raw mode not taken again after the stop"
+wait_for "View README file (y/n)?"
+expect_eq "$(row 1)" "                              QIRA Music System" "title row drawn again"
+screen | grep -qF "Stopped" && fail "the screen was not drawn again"
+T send-keys -t qira n
+wait_for "Select which modules you want to install:"
+T send-keys -t qira C-c
+wait_end
+settings_restored
+
+# 8. An ending signal at a random moment of the dialogue's start and of its
+# wait for a key: the installer ends of it, the settings given back.
+for signal in TERM HUP TERM; do
+    start 80 25
+    i=0
+    pid=""
+    while [ -z "$pid" ] && [ $i -lt 50 ]; do pid=$(installer_pid); sleep 0.02; i=$((i + 1)); done
+    delay=$(awk -v seed="$$$i" 'BEGIN { srand(seed); printf "%.2f", rand() * 1.5 }')
+    sleep "$delay"
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait_end
+    case $signal in TERM) want=143 ;; HUP) want=129 ;; esac
+    expect_eq "$(cat "$work/status")" "$want" "status after SIG$signal at $delay s"
+    settings_restored
 done
 
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }

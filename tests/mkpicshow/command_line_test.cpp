@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--for=mda", "IN", "OUT"},
                  2,
                  "",
-                 "--for takes vga, svga, ega, cga or hercules, not \"mda\""},
+                 "--for takes vga, svga, ega, cga or hercules, not 'mda'"},
         LineCase{"badBits", {"--bits=5", "IN", "OUT"}, 2, "", "--bits takes 1, 2, 3, 4 or 8"},
         LineCase{"badResize", {"--resize=huge", "IN", "OUT"}, 2, "", "--resize takes shrink, fit or none"},
         LineCase{"badPlace", {"--place=middle", "IN", "OUT"}, 2, "", "--place takes centre or top-left"},

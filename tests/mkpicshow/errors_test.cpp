@@ -3,6 +3,8 @@
 // one; an existing output is left as it was.
 #include "tests/mkpicshow/mkpicshow_support.h"
 
+#include "tests/common/hostile_name.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -170,6 +172,30 @@ TEST(Mkpicshow, RowsAtTheLimits) {
     writeFile(dir / "b.pcx", pcx(320, 32000, 3, [](unsigned y) { return codedRow(32000, y ? 16128 : 0, y == 2); }));
     run = mktest::runMkpicshow({(dir / "b.pcx").string(), (dir / "B.EXE").string()});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// File names and option values that hold what a terminal acts on, in every
+// message that names them: escaped, never raw.
+TEST(Mkpicshow, PrintsNamesAndValuesWithControlBytesEscaped) {
+    using testcommon::hostileName;
+    mktest::TempDir dir;
+    picture(dir / "in.ppm", 32, 20);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{(dir / ("missing" + hostileName)).string(), (dir / "OUT.EXE").string()}, 1},
+        {{(dir / "in.ppm").string(), (dir / (hostileName + ".EXE")).string()}, 0},  // a warning: no DOS name
+        {{"--for=" + hostileName, (dir / "in.ppm").string(), (dir / "OUT.EXE").string()}, 2},
+        {{"--" + hostileName, (dir / "in.ppm").string(), (dir / "OUT.EXE").string()}, 2},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.args.front());
+        const auto run = mktest::runMkpicshow(test.args);
+        EXPECT_EQ(run.status, test.status) << run.err;
+        EXPECT_TRUE(testcommon::noRawControls(run.err)) << run.err;
+        EXPECT_NE(run.err.find("\\033"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tools/mkpicshow/vector_input.h"
 #include "tools/mkpicshow/write_results.h"
+#include "host/quoting.h"
 
 #include <Magick++.h>
 
@@ -121,23 +122,26 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
         image.quiet(true);
         if (image.columns() == 0 || image.rows() == 0) {
             if (warning.find("limit") != std::string::npos)
-                return error = path + ": more than the image library's resource limits allow (" +
+                return error = host::quotedName(path) + ": more than the image library's resource limits allow (" +
                                libraryReason(warning) + ")",
                        std::nullopt;
-            return error =
-                       path + (warning.empty() ? " holds no pixels"
-                                               : ": not a picture that can be read (" + libraryReason(warning) + ")"),
+            return error = host::quotedName(path) +
+                           (warning.empty() ? " holds no pixels"
+                                            : ": not a picture that can be read (" + libraryReason(warning) + ")"),
                    std::nullopt;
         }
         if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
         image.read(blob);
-        if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
+        if (image.columns() == 0 || image.rows() == 0) return error = host::quotedName(path) + " holds no pixels", std::nullopt;
         return fromMagick(image, background);
     } catch (const Magick::ErrorResourceLimit& e) {
-        return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
+        return error =
+                   host::quotedName(path) + ": more than the image library's resource limits allow (" + e.what() + ")",
+               std::nullopt;
     } catch (const Magick::Exception& e) {
-        return error = path + ": not a picture that can be read (" + libraryReason(e.what()) + ")", std::nullopt;
+        return error = host::quotedName(path) + ": not a picture that can be read (" + libraryReason(e.what()) + ")",
+               std::nullopt;
     }
 }
 
@@ -155,13 +159,14 @@ std::optional<Source> readSource(const std::string& path, Rgb background, std::s
 
 std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, Rgb background,
                                       std::string& error) {
-    if (bytes.empty()) return error = path + " is empty", std::nullopt;
+    if (bytes.empty()) return error = host::quotedName(path) + " is empty", std::nullopt;
     Source source;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         std::string why;
         auto parsed = picture::parseFile(bytes, why);
         if (!parsed)
-            return error = path + ": not a self-displaying picture that can be read (" + why + ")", std::nullopt;
+            return error = host::quotedName(path) + ": not a self-displaying picture that can be read (" + why + ")",
+                   std::nullopt;
         source.image = fromPictureFile(parsed->picture);
         source.pictureRaster.assign(bytes.begin() + long(picture::headerBytes + picture::rasterStart), bytes.end());
         source.pictureFile = std::move(parsed);
@@ -170,11 +175,11 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     if (looksLikePcx(bytes)) {
         std::string why;
         auto pcx = parsePcx(bytes, why);
-        if (!pcx) return error = path + ": " + why, std::nullopt;
+        if (!pcx) return error = host::quotedName(path) + ": " + why, std::nullopt;
         if (auto beyond = beyondImageLimits(pcx->width, pcx->height))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
         auto image = decodePcx(*pcx, why);
-        if (!image) return error = path + ": " + why, std::nullopt;
+        if (!image) return error = host::quotedName(path) + ": " + why, std::nullopt;
         source.image = std::move(*image);
         source.pcx = std::move(pcx);
         return source;
@@ -182,7 +187,7 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     if (auto refused = readsOtherFiles(bytes)) return error = path + ": " + *refused, std::nullopt;
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second))
-            return error = path + ": " + *beyond, std::nullopt;
+            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
     auto image = throughImageLibrary(bytes, path, background, error);
     if (!image) return std::nullopt;
     source.image = std::move(*image);

@@ -1,6 +1,7 @@
 // mkpicshow: makes a self-displaying picture, for DOS or for the host's
 // picshow, from a picture in any common format.
 #include "host/cli.h"
+#include "host/quoting.h"
 #include "tools/mkpicshow/displays.h"
 #include "tools/mkpicshow/input.h"
 #include "tools/mkpicshow/make.h"
@@ -33,7 +34,7 @@ std::vector<uint8_t> viewerStub(const Options& options) {
     if (!options.stub.empty()) return readWholeFile(options.stub);
     const std::string builtIn = defaultStub();
     if (!std::filesystem::exists(builtIn)) {
-        std::cerr << program << ": warning: the viewer image " << builtIn
+        std::cerr << program << ": warning: the viewer image " << host::quotedName(builtIn)
                   << " is missing; using the empty stub, with which the file shows on the host picshow only\n";
         return {};
     }

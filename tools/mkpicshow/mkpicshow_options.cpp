@@ -3,6 +3,7 @@
 #include "tools/mkpicshow/displays.h"
 #include "tools/mkpicshow/preview.h"
 #include "host/cli.h"
+#include "host/quoting.h"
 
 #include <Magick++.h>
 
@@ -133,7 +134,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 if (auto v = optarg ? choose(ditherChoices, value) : int(Dither::diffusion))
                     o.dither = Dither(*v);
                 else
-                    return fault("--dither takes diffusion or ordered, not \"" + value + "\"");
+                    return fault("--dither takes diffusion or ordered, not " + host::quotedValue(value));
                 break;
             case optNoDither:
                 o.dither = Dither::off;
@@ -152,41 +153,42 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 break;
             case optBits:
                 if (value != "1" && value != "2" && value != "3" && value != "4" && value != "8")
-                    return fault("--bits takes 1, 2, 3, 4 or 8, not \"" + value + "\"");
+                    return fault("--bits takes 1, 2, 3, 4 or 8, not " + host::quotedValue(value));
                 o.bits = std::stoi(value);
                 break;
             case optFor:
-                if (!knownAdapter(value)) return fault("--for takes " + adapterNames() + ", not \"" + value + "\"");
+                if (!knownAdapter(value))
+                    return fault("--for takes " + adapterNames() + ", not " + host::quotedValue(value));
                 o.adapter = value;
                 break;
             case optResize:
                 if (auto v = choose(resizeChoices, value))
                     o.resize = Resize(*v), o.resizeGiven = true;
                 else
-                    return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
+                    return fault("--resize takes shrink, fit or none, not " + host::quotedValue(value));
                 break;
             case optPlace:
                 if (auto v = choose(placeChoices, value))
                     o.place = Place(*v), o.placeGiven = true;
                 else
-                    return fault("--place takes centre or top-left, not \"" + value + "\"");
+                    return fault("--place takes centre or top-left, not " + host::quotedValue(value));
                 break;
             case optTarget:
                 if (auto v = choose(targetChoices, value))
                     o.target = Target(*v);
                 else
-                    return fault("--target takes dos or linux, not \"" + value + "\"");
+                    return fault("--target takes dos or linux, not " + host::quotedValue(value));
                 break;
             case optBackground:
                 if (auto c = parseColour(value))
                     o.background = *c;
                 else
-                    return fault("--background takes a colour name or #RRGGBB, not \"" + value + "\"");
+                    return fault("--background takes a colour name or #RRGGBB, not " + host::quotedValue(value));
                 break;
             case optPreview: {
                 const auto colon = value.find(':');
                 if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
-                    return fault("--preview takes MACHINE:PNG or all:PREFIX, not \"" + value + "\"");
+                    return fault("--preview takes MACHINE:PNG or all:PREFIX, not " + host::quotedValue(value));
                 const std::string machine = value.substr(0, colon), path = value.substr(colon + 1);
                 const std::vector<std::string> machines = previewMachines();
                 if (machine == "all") {
@@ -198,7 +200,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 } else {
                     std::string names = "all, svga";
                     for (const std::string& m : machines) names += ", " + m;
-                    return fault("--preview takes a machine of " + names + ", not \"" + machine + "\"");
+                    return fault("--preview takes a machine of " + names + ", not " + host::quotedValue(machine));
                 }
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
+#include "host/quoting.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,7 +32,7 @@ std::optional<MachineView> showOnMachine(std::string_view machine, std::span<con
     if (!pc) {
         std::string names = "svga";
         for (const std::string& name : emu::Machine::names()) names += " " + name;
-        return error = "no emulated machine \"" + std::string(machine) + "\" (the machines: " + names + ")",
+        return error = "no emulated machine " + host::quotedValue(machine) + " (the machines: " + names + ")",
                std::nullopt;
     }
     // No wait, and the picture stays on the screen at the end.

@@ -1,6 +1,7 @@
 #include "tools/mkpicshow/write_results.h"
 
 #include "host/write_all.h"
+#include "host/quoting.h"
 
 #include <spng.h>
 
@@ -49,12 +50,12 @@ void StagedFiles::add(const std::string& path, std::span<const uint8_t> bytes, b
     }
     std::string why;
     if (!files_.add(path, bytes, {.executable = executable, .createThroughLinks = false}, why))
-        throw std::runtime_error("cannot write " + path + ": " + why);
+        throw std::runtime_error("cannot write " + host::quotedName(path) + ": " + why);
 }
 
 void StagedFiles::commit() {
     std::string path, why;
-    if (!files_.commit(path, why)) throw std::runtime_error("cannot write " + path + ": " + why);
+    if (!files_.commit(path, why)) throw std::runtime_error("cannot write " + host::quotedName(path) + ": " + why);
     if (haveStdout_) {
         if (!host::writeAll(STDOUT_FILENO, toStdout_))
             throw std::runtime_error("cannot write the standard output: " + reason(errno));
@@ -104,7 +105,7 @@ struct Closer {
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {
     const bool standardInput = path == "-";
-    const std::string name = standardInput ? "the standard input" : path;
+    const std::string name = standardInput ? "the standard input" : host::quotedName(path);
     if (standardInput && isatty(STDIN_FILENO))
         throw std::runtime_error("will not read a picture from a terminal: redirect the standard input");
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -139,7 +140,7 @@ std::optional<std::string> dosNameProblem(const std::string& path) {
     });
     if (!base.empty() && base.size() <= 8 && extension.size() <= 3 && extension.find('.') == std::string::npos && plain)
         return std::nullopt;
-    return name +
+    return host::quotedName(name) +
            " is not a DOS file name (up to 8 letters, digits or !#$%&'()-@^_`{}~, a dot and up to 3); "
            "rename it before copying it to DOS";
 }

@@ -13,6 +13,7 @@
 
 #include "tools/qiracmd/commands.h"
 #include "host/file_handle.h"
+#include "host/quoting.h"
 
 namespace qiracmd {
 
@@ -65,14 +66,14 @@ int fail(const std::string& message) {
 
 int copyCommand(const DriveMap& drives, const std::vector<std::string>& arguments) {
     if (arguments.empty()) return fail("Required parameter missing");
-    if (arguments.size() > 2) return fail("Too many parameters - " + arguments[2]);
+    if (arguments.size() > 2) return fail("Too many parameters - " + host::quotedName(arguments[2]));
     const std::string& sourceName = arguments[0];
     const std::string destinationName = arguments.size() > 1 ? arguments[1] : ".";
 
     const auto source = drives.resolve(sourceName);
     struct stat sourceInfo {};
     if (!source || ::stat(source->host.c_str(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
-        return fail("File not found - " + sourceName);
+        return fail("File not found - " + host::quotedName(sourceName));
 
     auto destination = drives.resolve(destinationName);
     if (!destination) return fail("Invalid directory");
@@ -89,7 +90,7 @@ int copyCommand(const DriveMap& drives, const std::vector<std::string>& argument
         return fail("File cannot be copied onto itself");
 
     host::FileHandle input(::open(source->host.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.fd < 0) return fail("File not found - " + sourceName);
+    if (input.fd < 0) return fail("File not found - " + host::quotedName(sourceName));
     TemporaryFile temporary;
     temporary.path = (target.parent_path() / ".qiracmd-copy-XXXXXX").string();
     host::FileHandle output(::mkostemp(temporary.path.data(), O_CLOEXEC));

@@ -10,6 +10,7 @@
 #include "dos/module/unpack.h"
 #include "host/drives/dos_free_space.h"
 #include "host/module/module_files.h"
+#include "host/quoting.h"
 #include "tools/qiracmd/commands.h"
 
 namespace qiracmd {
@@ -86,7 +87,7 @@ bool isModuleProgram(const fs::path& file) {
 }
 
 int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::vector<std::string>& arguments) {
-    const std::string name = module.filename().string();
+    const std::string name = host::quotedName(module.filename().string());
     if (arguments.empty() || arguments[0].empty()) {
         sayError(name + ": Required parameter missing");
         return 1;
@@ -95,7 +96,7 @@ int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::
     const auto folder = drives.resolve(destination);
     std::error_code error;
     if (!folder || !fs::is_directory(folder->host, error)) {
-        sayError(name + ": Invalid directory - " + destination);
+        sayError(name + ": Invalid directory - " + host::quotedName(destination));
         return 1;
     }
     if (isBareDosProgram(module)) {
@@ -107,7 +108,7 @@ int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::
     hooks.freeSpace = [&](uint32_t& freeBytes, uint32_t& clusterBytes) {
         return driveFreeSpace(folder->host, freeBytes, clusterBytes);
     };
-    hooks.extracting = [](const std::string& entry) { say("Extracting " + entry); };
+    hooks.extracting = [](const std::string& entry) { say("Extracting " + host::quotedName(entry)); };
     hooks.stopped = [] { return stopSignal != 0; };
     unpack::Fault fault;
     {
@@ -120,7 +121,8 @@ int runModuleProgram(const DriveMap& drives, const fs::path& module, const std::
     }
     if (fault == unpack::Fault::none) return 0;
     char text[160];
-    unpack::describe(fault, text, int16_t(sizeof text));
+    const std::string entry = host::quotedName(unpack::faultEntry());
+    unpack::describe(fault, text, int16_t(sizeof text), entry.c_str());
     sayError(name + ": " + text);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "tools/qiracmd/qiracmd_options.h"
 
 #include "host/cli.h"
+#include "host/quoting.h"
 
 #include <getopt.h>
 
@@ -45,7 +46,7 @@ Invocation parseArguments(int argc, char** argv) {
     }
     if (optind >= argc) return usageError("missing /c and the command to run");
     if (!isCommandSwitch(argv[optind]))
-        return usageError("expected /c before the command, not '" + std::string(argv[optind]) + "'");
+        return usageError("expected /c before the command, not " + host::quotedValue(argv[optind]));
     Invocation invocation;
     for (int i = optind + 1; i < argc; ++i) invocation.command += (i > optind + 1 ? " " : "") + std::string(argv[i]);
     return invocation;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/quoting.h"
 #include "installer/platform/posix/qira_install_options.h"
 
 namespace dos::posix {
@@ -12,7 +13,7 @@ namespace dos::posix {
 std::string missingFolderWarnings() {
     std::string text;
     for (const auto& [letter, folder, reason] : drivesWithoutFolder())
-        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names '" + folder + "', which " +
+        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names " + host::quotedValue(folder) + ", which " +
                 (reason.empty() ? "is not a folder" : "cannot be looked at (" + reason + ")") + "; drive " + letter +
                 ": is not offered\n";
     return text;
@@ -21,7 +22,7 @@ std::string missingFolderWarnings() {
 std::string installedFolderNote(const DriveMap& drives) {
     const char letter = drives.currentDrive();
     return std::string(programName) + ": " + letter + ":" + drives.currentDirectory(letter) + " is the host folder " +
-           drives.currentFolder().string() + "\n";
+           host::quotedName(drives.currentFolder().string()) + "\n";
 }
 
 std::string refusedFolderNote(const RefusedFolder& refused) {

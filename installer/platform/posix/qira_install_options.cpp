@@ -7,6 +7,7 @@
 #include <getopt.h>
 
 #include "host/cli.h"
+#include "host/quoting.h"
 
 namespace dos::posix {
 
@@ -70,7 +71,7 @@ std::optional<int> parseCommandLine(int argc, char** argv) {
         }
     }
     if (optind < argc)
-        return host::usageError(programName, std::string("unexpected argument '") + argv[optind] + "'", usageStatus);
+        return host::usageError(programName, "unexpected argument " + host::quotedValue(argv[optind]), usageStatus);
     return std::nullopt;
 }
 

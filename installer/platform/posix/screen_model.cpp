@@ -1,6 +1,8 @@
 // Teletype output on the screen model.
 #include "installer/platform/posix/screen_model.h"
 
+#include "installer/platform/posix/vt_sequences.h"
+
 namespace dos::posix {
 
 namespace {
@@ -73,6 +75,17 @@ void ScreenModel::put(unsigned char c, std::string& terminal) {
                 terminal += "\r\n";
             }
     }
+}
+
+std::string ScreenModel::repaint() const {
+    std::string terminal(vt::clearScreen);
+    for (int16_t row = 1; row <= rows_; ++row) {
+        const std::string line = rowText(row);
+        if (line.empty()) continue;
+        terminal += vt::moveCursor(1, row);
+        for (unsigned char c : line) terminal += shownOnTerminal(c);
+    }
+    return terminal + vt::moveCursor(column_, row_);
 }
 
 std::string ScreenModel::text() const {

@@ -28,6 +28,10 @@ public:
     // terminal must receive so that it shows the same.
     void put(unsigned char c, std::string& terminal);
 
+    // What a terminal must receive to show the model anew: the screen
+    // cleared, every row, the cursor where it stands.
+    std::string repaint() const;
+
     std::string text() const;                // every row, 80 characters and '\n' each
     std::string rowText(int16_t row) const;  // trailing blanks removed
 

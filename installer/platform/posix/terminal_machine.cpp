@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <poll.h>
 #include <unistd.h>
@@ -30,14 +31,17 @@ namespace {
 constexpr int16_t redirectedRows = 25;
 
 // One byte of standard input within `timeoutMs` (-1: for ever).
-int readInputByte(int timeoutMs) {
+// `interrupted` is called each time a signal breaks the wait.
+int readInputByte(int timeoutMs, const std::function<void()>& interrupted) {
     for (;;) {
-        if (timeoutMs >= 0) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            const int ready = ::poll(&input, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return noByte;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
+            interrupted();
+            continue;
         }
+        if (ready == 0) return noByte;
+        if (ready < 0) return endOfInput;
         unsigned char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n == 1) return c;
@@ -81,9 +85,15 @@ TerminalMachine::TerminalMachine(DriveMap drives, int16_t rows, bool screenIsTer
 
 int TerminalMachine::nextKey() {
     if (pendingKeys_.empty()) {
+        const auto followTerminal = [this] {
+            // The terminal's size changed, or the installer went on after a
+            // stop: the screen drawn again from the model.
+            if (screenIsTerminal_ && host::terminal::RawMode::redrawWanted()) control(screen().repaint());
+        };
         if (inputIsTerminal_) {
-            pendingKeys_ = readDosKey(readInputByte, decoder_);
-        } else if (const int c = readInputByte(-1); c >= 0) {
+            pendingKeys_ =
+                readDosKey([&](int timeoutMs) { return readInputByte(timeoutMs, followTerminal); }, decoder_);
+        } else if (const int c = readInputByte(-1, followTerminal); c >= 0) {
             pendingKeys_ = std::string(1, char(c));
         }
         if (pendingKeys_.empty()) return -1;
