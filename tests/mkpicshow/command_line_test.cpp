@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"abbreviationOfAnExactName", {"--dither", "IN", "OUT"}, 0, "", ""},
         LineCase{"ditherOrdered", {"--dither=ordered", "--for=ega", "IN", "OUT"}, 0, "", ""},
         LineCase{"ditherDiffusion", {"--dither=diffusion", "--for=cga", "IN", "OUT"}, 0, "", ""},
-        LineCase{"badDither", {"--dither=yes", "IN", "OUT"}, 2, "", "--dither takes diffusion or ordered, not \"yes\""},
+        LineCase{"badDither", {"--dither=yes", "IN", "OUT"}, 2, "", "--dither takes diffusion or ordered, not 'yes'"},
         LineCase{"bitsTheAdapterCannotShow",
                  {"--for=cga", "--bits=8", "IN", "OUT"},
                  2,
