@@ -2,6 +2,7 @@
 
 #include "host/file_handle.h"
 #include "emulator/machine.h"
+#include "tools/picture/file_kind.h"
 
 #include <cerrno>
 #include <cstring>
@@ -82,9 +83,39 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
     return std::nullopt;
 }
 
+namespace {
+
+// Why a file of another kind is no picture picshow shows, in words that say
+// what it is; nothing for a self-displaying picture.
+std::optional<std::string> kindProblem(const std::string& path, std::span<const uint8_t> bytes) {
+    const picture::FileKind kind = picture::fileKind(bytes, {});
+    const std::string what(picture::describe(kind));
+    if (picture::isImage(kind)) return path + " is " + what + ": make a self-displaying picture of it with mkpicshow";
+    if (kind == picture::FileKind::linuxProgram) return path + " is " + what + ", not a self-displaying picture";
+    if (kind != picture::FileKind::dosProgram) return std::nullopt;
+    // Too short or damaged, it is no program either.
+    if (const auto problem = pictureProblem(bytes); problem && !problem->starts_with("picture too large"))
+        return path + ": " + *problem;
+    return path + " is " + what + ", not a self-displaying picture";
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error) {
     auto bytes = readUpTo(path, largestPictureFile, error);
     if (!bytes) return std::nullopt;
+    if (picture::fileKind(*bytes, {}) == picture::FileKind::linuxProgram) {
+        // A program made by mkpicshow: the picture is behind it.
+        if (auto carried = carriedPicture(path, error)) return carried;
+        if (error.empty())
+            error = path + " is " + std::string(picture::describe(picture::FileKind::linuxProgram)) +
+                    ", not a self-displaying picture";
+        return std::nullopt;
+    }
+    if (auto problem = kindProblem(path, *bytes)) {
+        error = *problem;
+        return std::nullopt;
+    }
     if (bytes->size() > largestPictureFile) {
         error = path + ": larger than a PC's 640 KB of memory, so no picture it can show";
         return std::nullopt;
@@ -101,12 +132,13 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
     struct stat status {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const auto size = std::size_t(status.st_size);
+    using picture::trailerBytes;
     if (size < trailerBytes) return std::nullopt;
     uint8_t trailer[trailerBytes];
     if (pread(file.fd, trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes)) return std::nullopt;
-    if (std::memcmp(trailer + 4, trailerMagic, 8) != 0) return std::nullopt;
-    const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 | std::size_t(trailer[2]) << 16 |
-                               std::size_t(trailer[3]) << 24;
+    const auto carried = picture::carriedLength(trailer);
+    if (!carried) return std::nullopt;
+    const std::size_t length = *carried;
     if (length > size - trailerBytes) {
         error = path + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
         return std::nullopt;

@@ -20,16 +20,13 @@ constexpr std::size_t minimumPictureFile = 64 + 0x2420;
 // cannot be a picture it shows.
 constexpr std::size_t largestPictureFile = 640 * 1024;
 
-// The trailer behind an executable that carries a picture:
-// [picture file][uint32 LE length of it]["QIRAPICT"].
-constexpr char trailerMagic[] = "QIRAPICT";
-constexpr std::size_t trailerBytes = 4 + 8;
-
 // Checks that `bytes` can be a self-displaying picture that DOS loads into a
 // PC's memory; the reason when not.
 std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes);
 
-// Reads a picture file; on failure a one-line reason naming the file.
+// Reads a picture file: a self-displaying picture, or the one a Linux
+// program made by mkpicshow carries. On failure a one-line reason naming the
+// file and, for another kind of file, what it is.
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error);
 
 // The picture behind the executable at `path`, if it carries one.

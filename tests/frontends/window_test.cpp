@@ -41,11 +41,11 @@ protected:
         return std::make_unique<Background>(argv, environment());
     }
 
-    // The id of the visible picshow window, waiting up to 30 seconds.
-    std::string window() {
-        const Result found =
-            runProgram({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^picshow$"},
-                       environment(), 40s);
+    // The id of the visible picshow window whose title matches `title`,
+    // waiting up to 30 seconds.
+    std::string window(const std::string& title = "picshow$") {
+        const Result found = runProgram(
+            {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", title}, environment(), 40s);
         const std::string id = found.out.substr(0, found.out.find('\n'));
         return id;
     }
