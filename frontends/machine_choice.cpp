@@ -68,8 +68,8 @@ std::string machineAliases() {
     return text;
 }
 
-std::optional<AdapterSwitch> lastAdapterSwitch(std::string_view tail) {
-    std::optional<AdapterSwitch> last;
+std::vector<SwitchRead> switchesRead(std::string_view tail) {
+    std::vector<SwitchRead> read;
     for (std::size_t at = 0; at < tail.size();) {
         if (tail[at] != '/' && tail[at] != '?') {
             ++at;
@@ -77,11 +77,31 @@ std::optional<AdapterSwitch> lastAdapterSwitch(std::string_view tail) {
         }
         const std::string text = switchAt(tail, at);
         if (tail[at] == '?' || text == versionSwitch) break;
-        for (const auto& entry : adapterSwitches)
-            if (text == entry.name) last = AdapterSwitch{std::string(tail.substr(at, 4)), entry.machine};
+        read.push_back({at, text});
         at += 4;
     }
+    return read;
+}
+
+std::optional<AdapterSwitch> lastAdapterSwitch(std::string_view tail) {
+    std::optional<AdapterSwitch> last;
+    for (const SwitchRead& read : switchesRead(tail))
+        for (const auto& entry : adapterSwitches)
+            if (read.text == entry.name) last = AdapterSwitch{std::string(tail.substr(read.at, 4)), entry.machine};
     return last;
+}
+
+bool keyStaysAfterWait(std::string_view tail) {
+    bool keyEnds = false;
+    int seconds = -1;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (const SwitchRead& read : switchesRead(tail)) {
+        if (read.text == "/KEY") keyEnds = true;
+        if (read.text.starts_with("/W") && read.text.size() > 2 && digit(read.text[2]))
+            seconds = read.text.size() > 3 && digit(read.text[3]) ? (read.text[2] - '0') * 10 + (read.text[3] - '0')
+                                                                  : read.text[2] - '0';
+    }
+    return keyEnds && seconds > 0;
 }
 
 MachineChoice chooseMachine(std::span<const uint8_t> picture, std::string_view commandTail) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace picshow {
 
@@ -42,5 +43,18 @@ struct AdapterSwitch {
     std::string_view machine;
 };
 std::optional<AdapterSwitch> lastAdapterSwitch(std::string_view commandTail);
+
+// The switch starts that the viewer reads in `commandTail`, up to a "?" or
+// /VER, which end the program: where each stands and its four characters as
+// the viewer compares them, letters in upper case.
+struct SwitchRead {
+    std::size_t at;
+    std::string text;
+};
+std::vector<SwitchRead> switchesRead(std::string_view commandTail);
+
+// Whether the key that ends the wait stays in the keyboard buffer: a timed
+// wait (/Wnn above 0) that /KEY lets a key cut short.
+bool keyStaysAfterWait(std::string_view commandTail);
 
 }  // namespace picshow

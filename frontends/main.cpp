@@ -110,7 +110,7 @@ Outcome showPicture(const std::string& program, const Options& options, Session&
         return {interruptedStatus, false};
     }
     if (index + 1 < count)
-        session.keepKeys(*machine);
+        session.keepKeys(*machine, tail);
     else
         session.finish(*machine);
     machine->setHooks(nullptr);

@@ -76,8 +76,9 @@ void Session::beginPicture(const std::string& title, const std::string& machine,
     if (display_) display_->setTitle(title_);
 }
 
-void Session::keepKeys(emu::Machine& machine) {
-    const std::vector<emu::Keystroke> left = machine.queuedKeys();
+void Session::keepKeys(emu::Machine& machine, std::string_view commandTail) {
+    std::vector<emu::Keystroke> left = machine.queuedKeys();
+    if (!left.empty() && keyStaysAfterWait(commandTail)) left.erase(left.begin());
     for (auto key = left.rbegin(); key != left.rend(); ++key) laterKeys_.push_front({key->character, key->scanCode});
 }
 
@@ -89,7 +90,8 @@ void Session::report(const std::string& error) {
 }
 
 void Session::typeInitialKeys(emu::Machine& machine) {
-    laterKeys_.assign(options_.keys.begin(), options_.keys.end());
+    if (!keysListed_) laterKeys_.insert(laterKeys_.end(), options_.keys.begin(), options_.keys.end());
+    keysListed_ = true;
     topUpKeys(machine);
 }
 

@@ -41,9 +41,10 @@ public:
     // its keyboard buffer, into the keyboard buffer (what does not fit
     // follows as the buffer empties).
     void typeInitialKeys(emu::Machine& machine);
-    // Between two pictures: the keys still in the machine's buffer go on to
-    // the next one.
-    void keepKeys(emu::Machine& machine);
+    // Between two pictures: the keys typed ahead, still in the machine's
+    // buffer, go on to the next one; the key that ended the wait does not,
+    // although /KEY leaves it there.
+    void keepKeys(emu::Machine& machine, std::string_view commandTail);
     // The window was closed: no picture can follow.
     bool closed() const { return closedSeen_; }
     // The viewer's last key read was answered with Esc because no key could
@@ -93,6 +94,7 @@ private:
     Clock::time_point nextEvents_{};
     Clock::time_point nextStep_{};
     std::deque<BiosKey> laterKeys_;
+    bool keysListed_ = false;  // the --keys list has been typed
     bool failed_ = false;
     bool captured_ = false;
     bool closedSeen_ = false;
