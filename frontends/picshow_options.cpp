@@ -215,7 +215,7 @@ std::optional<std::vector<BiosKey>> parseKeyList(std::string_view list, std::str
 
 bool namesExistingFile(const std::string& path) {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return stat(path.c_str(), &status) == 0;
 }
 
 ParsedOptions parseOptions(std::span<const std::string_view> args, std::span<const std::string_view> machines,
@@ -285,15 +285,15 @@ std::string usageText(std::string_view programName, std::span<const std::string_
     text +=
         "Shows self-displaying pictures on an emulated PC, one after the other. The\n"
         "options of this program come first; they end at the first argument that is not\n"
-        "one. Of the rest, an argument that names an existing file (not a folder), or a\n"
-        "name ending in .EXE, is a picture; every other argument, and every one after a\n"
-        "lone \"--\", goes on the DOS command line that the viewer reads its switches from\n"
-        "(/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI /TNG /VER /DIS /Wnn /KEY /FAD and ?;\n"
-        "\"" +
+        "one. Of the rest, an argument that names an existing file (a folder is\n"
+        "refused), or a name ending in .EXE, is a picture; every other argument, and\n"
+        "every one after a lone \"--\", goes on the DOS command line that the viewer reads\n"
+        "its switches from (/CGA /EGA /VGA /HER /PAR /OAK /ATI /TRI /TNG /VER /DIS /Wnn\n"
+        "/KEY /FAD and ?; \"" +
         program +
-        " ?\" lists them), the same for every picture. Without a picture, the one\n"
-        "carried by this program is shown. The key that ends a picture's wait goes on to\n"
-        "the next picture; Esc ends the run.\n"
+        " ?\" lists them), the same for every picture.\n"
+        "Without a picture, the one carried by this program is shown. The key that ends a\n"
+        "picture's wait goes on to the next picture; Esc ends the run.\n"
         "\n"
         "      --picture=FILE  show FILE too, a self-displaying picture (a DOS picshow file\n"
         "                      or a Linux one made by mkpicshow), whatever its name\n"

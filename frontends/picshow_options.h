@@ -47,8 +47,8 @@ struct ParsedOptions {
 // The longest command tail that DOS can hold (127 bytes before the CR).
 constexpr std::size_t maxCommandTail = 126;
 
-// Whether an argument names a file that picshow is to show (any file but a
-// folder, which is never a picture).
+// Whether an argument names a file that picshow is to show: anything that
+// exists (a folder is then refused as no picture, never taken for a switch).
 using NamesFile = std::function<bool(const std::string&)>;
 bool namesExistingFile(const std::string& path);
 

@@ -106,6 +106,18 @@ TEST_F(Arguments, ASwitchNamedLikeAFileGoesToDosAfterALoneDashDash) {
     EXPECT_NE(help.out.find("/VER"), std::string::npos) << help.out;
 }
 
+TEST_F(Arguments, AFolderIsNoPictureAndOnePngTakesOnePicture) {
+    fs::create_directory(path("PICTURES"));
+    const Result folder = picshow({"--display=none", "PICTURES"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "picshow: PICTURES: is a directory, not a picture file\n");
+    writeBytes(path("A.EXE"), readBytes(deliveredPicturePath()));
+    const Result two = picshow({"--display=png:out.png", "A.EXE", "A.EXE"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("--display=png:PATH writes one picture, and 2 were given"), std::string::npos) << two.err;
+    EXPECT_FALSE(fs::exists(path("out.png")));
+}
+
 struct KindCase {
     std::string name;
     std::string make;  // a shell command that writes the file "$0"
