@@ -12,7 +12,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,32 +64,44 @@ struct Outcome {
     bool goOn = true;  // another picture may follow
 };
 
-// One picture, start to end, on the machine it needs.
-Outcome showPicture(const std::string& program, const Options& options, Session& session, const std::string* path,
-                    std::size_t index, std::size_t count) {
-    const auto picture = pictureBytes(program, path);
-    if (!picture) return {hostError, true};
-    const std::string name = path ? *path : "the picture";
-    if (const auto cut = picture::cutShort(*picture))
+// The machine for the picture, and its DOS command line; nothing when the
+// switch it needs does not fit (reported). Said with -v, as is a picture cut
+// short in any case.
+std::optional<std::pair<MachineChoice, std::string>> machineFor(const std::string& program, const Options& options,
+                                                                const std::string& name,
+                                                                std::span<const uint8_t> picture) {
+    if (const auto cut = picture::cutShort(picture))
         host::fail(program,
                    name + ": picture file cut short: " + std::to_string(cut->whole) + " of " +
                        std::to_string(cut->named) + " rows",
                    0);
     MachineChoice choice{options.machine, "", "given with --machine"};
-    if (options.machine == automaticMachine) choice = chooseMachine(*picture, options.commandTail);
-    const std::string tail = options.commandTail + choice.addedSwitch;
+    if (options.machine == automaticMachine) choice = chooseMachine(picture, options.commandTail);
+    std::string tail = options.commandTail + choice.addedSwitch;
     if (tail.size() > maxCommandTail) {
         host::fail(program,
                    "the DOS command line with " + choice.addedSwitch.substr(1) + " holds more than " +
                        std::to_string(maxCommandTail) + " characters",
                    0);
-        return {hostError, true};
+        return std::nullopt;
     }
     if (options.verbose)
         host::fail(program,
                    name + ": machine " + choice.machine + " (" + choice.reason + ")" +
                        (choice.addedSwitch.empty() ? "" : ", " + choice.addedSwitch.substr(1) + " added"),
                    0);
+    return std::pair{std::move(choice), std::move(tail)};
+}
+
+// One picture, start to end, on the machine it needs.
+Outcome showPicture(const std::string& program, const Options& options, Session& session, const std::string* path,
+                    std::size_t index, std::size_t count) {
+    const auto picture = pictureBytes(program, path);
+    if (!picture) return {hostError, true};
+    const std::string name = path ? *path : "the picture";
+    const auto chosen = machineFor(program, options, name, *picture);
+    if (!chosen) return {hostError, true};
+    const auto& [choice, tail] = *chosen;
 
     auto machine = emu::Machine::create(choice.machine);
     if (!machine) {
