@@ -44,8 +44,7 @@ const std::vector<uint8_t>& benchFile() {
 // its rows, nothing between the decoder and memory: seconds per decode.
 double plainDecodeSeconds() {
     const auto& file = benchFile();
-    constexpr std::size_t exeHeaderBytes = 64;
-    const uint8_t* const raster = file.data() + exeHeaderBytes + rasterStart;
+    const uint8_t* const raster = file.data() + executableHeaderBytes + rasterStart;
     const uint8_t* const end = file.data() + file.size();
     std::vector<uint8_t> screen(640u * 480u);
     constexpr int repeats = 10;
@@ -69,15 +68,15 @@ double plainDecodeSeconds() {
     return std::chrono::duration<double>(Clock::now() - start).count() / repeats;
 }
 
-// Host time of the row loop: from post code 6 to post code 7.
+// Host time of the row loop: from its post code to the next step's.
 class RowLoopTimer : public emu::HostHooks {
 public:
     void postCode(uint8_t code, emu::Machine& machine) override {
-        if (code == 6) {
+        if (code == stepRows) {
             start = Clock::now();
             emulatedStart = machine.now();
         }
-        if (code == 7) {
+        if (code == stepFadeIn) {
             end = Clock::now();
             emulatedEnd = machine.now();
         }
@@ -97,7 +96,7 @@ double copySeconds(emu::Machine& machine, uint32_t bytes, uint16_t rowBytes) {
     const auto start = Clock::now();
     uint16_t offset = 0;
     for (uint32_t done = 0; done < bytes; done += rowBytes) {
-        pc::moveBytes(0xA000, offset, pc::codeSegment(), 0x2420, rowBytes);
+        pc::moveBytes(0xA000, offset, pc::codeSegment(), rasterStart, rowBytes);
         offset = uint16_t(offset + rowBytes);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();

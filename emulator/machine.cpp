@@ -219,6 +219,7 @@ void Machine::waitForInterrupt() {
     if (!interruptFlag_) throw std::logic_error("HLT with interrupts disabled: the machine would stop for good");
     Microseconds wake = nextTick_;
     if (!scheduledKeys_.empty() && scheduledKeys_.begin()->first < wake) wake = scheduledKeys_.begin()->first;
+    if (hooks_) hooks_->idleUntil(wake, *this);
     bus_.clock().waitUntil(wake);
     serviceInterrupts();
     poll();

@@ -59,6 +59,11 @@ public:
     virtual bool waitForKey(Machine&) { return false; }
     // No key could come, so the key read answered with `key` instead.
     virtual void substitutedKey(Keystroke, Machine&) {}
+    // HLT: the CPU sleeps until `wake` on the machine's clock, when the next
+    // interrupt is due. A host whose thread must not block (a browser tab's
+    // event loop) lets that time pass here, giving its loop back; the machine
+    // then sleeps whatever is left.
+    virtual void idleUntil(Microseconds /*wake*/, Machine&) {}
 };
 
 // What a machine of one name is built from.

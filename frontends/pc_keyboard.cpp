@@ -172,6 +172,12 @@ std::optional<BiosKey> pcKeystroke(uint8_t makeCode, const KeyModifiers& modifie
     return given(shifted ? key->shift : key->plain);
 }
 
+std::optional<BiosKey> hostKeystroke(HostKey key, KeyModifiers modifiers) {
+    modifiers.numLock = modifiers.numLock && key.keypad;
+    if (!key.keypad && key.make >= scan::home && key.make <= scan::del) modifiers.shift = false;
+    return pcKeystroke(key.make, modifiers);
+}
+
 std::optional<BiosKey> keystrokeForCharacter(uint8_t character) {
     if (character == 0) return pcKeystroke(0x03, {.ctrl = true});  // Ctrl-@
     for (BiosKey PcKey::*column : {&PcKey::plain, &PcKey::shift, &PcKey::ctrl})

@@ -20,6 +20,16 @@ namespace scan = host::terminal::make;
 // states; nothing when the BIOS ignores the combination.
 std::optional<BiosKey> pcKeystroke(uint8_t makeCode, const KeyModifiers& modifiers);
 
+// A key of a host keyboard, found by its position: the PC key it stands for,
+// and whether it lies on the keypad. The shift states pick what it gives:
+// NumLock only on the keypad, and the grey cursor block beside it gives the
+// cursor keystrokes whatever Shift says.
+struct HostKey {
+    uint8_t make;
+    bool keypad;
+};
+std::optional<BiosKey> hostKeystroke(HostKey key, KeyModifiers modifiers);
+
 // The key and shift state that type this character on a US keyboard, as the
 // BIOS would hand it over (control codes come from the Ctrl row, DEL from
 // Ctrl-Backspace); nothing for bytes of 80h and above.

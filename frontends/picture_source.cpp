@@ -83,6 +83,11 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
     return std::nullopt;
 }
 
+std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes) {
+    if (bytes.size() > largestPictureFile) return "larger than a PC's 640 KB of memory, so no picture it can show";
+    return pictureProblem(bytes);
+}
+
 namespace {
 
 // Why a file of another kind is no picture picshow shows, in words that say
@@ -116,11 +121,7 @@ std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std
         error = *problem;
         return std::nullopt;
     }
-    if (bytes->size() > largestPictureFile) {
-        error = path + ": larger than a PC's 640 KB of memory, so no picture it can show";
-        return std::nullopt;
-    }
-    if (const auto problem = pictureProblem(*bytes)) {
+    if (const auto problem = pictureFileProblem(*bytes)) {
         error = path + ": " + *problem;
         return std::nullopt;
     }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "viewer/image_layout.h"
+
 namespace picshow {
 
 // The smallest file that holds the layout up to the raster's start: the
-// 64-byte executable header and 2420h image bytes.
-constexpr std::size_t minimumPictureFile = 64 + 0x2420;
+// executable header and the image up to the raster.
+constexpr std::size_t minimumPictureFile = executableHeaderBytes + rasterStart;
 // The most that is read of a picture file: a PC's 640 KB of memory. DOS
 // loads less than that (the room above its own data), which the file's
 // header then tells; a longer file, or one without end such as a device,
@@ -23,6 +25,10 @@ constexpr std::size_t largestPictureFile = 640 * 1024;
 // Checks that `bytes` can be a self-displaying picture that DOS loads into a
 // PC's memory; the reason when not.
 std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes);
+
+// The same for a whole picture file, which may also be longer than any
+// picture (more than largestPictureFile bytes).
+std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes);
 
 // Reads a picture file: a self-displaying picture, or the one a Linux
 // program made by mkpicshow carries. On failure a one-line reason naming the

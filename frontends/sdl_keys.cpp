@@ -115,16 +115,13 @@ constexpr std::array sdlKeys{
 std::optional<BiosKey> biosKeyFromSdl(SDL_Scancode key, uint16_t sdlModifiers) {
     const auto it = std::find_if(sdlKeys.begin(), sdlKeys.end(), [key](const SdlKey& k) { return k.key == key; });
     if (it == sdlKeys.end()) return std::nullopt;
-    KeyModifiers modifiers{
-        .shift = (sdlModifiers & KMOD_SHIFT) != 0,
-        .ctrl = (sdlModifiers & KMOD_CTRL) != 0,
-        .alt = (sdlModifiers & KMOD_ALT) != 0,
-        .capsLock = (sdlModifiers & KMOD_CAPS) != 0,
-        .numLock = it->keypad && (sdlModifiers & KMOD_NUM) != 0,
-    };
-    // The grey cursor block gives the cursor keystrokes whatever Shift says.
-    if (!it->keypad && it->make >= scan::home && it->make <= scan::del) modifiers.shift = false;
-    return pcKeystroke(it->make, modifiers);
+    return hostKeystroke({it->make, it->keypad}, {
+                                                     .shift = (sdlModifiers & KMOD_SHIFT) != 0,
+                                                     .ctrl = (sdlModifiers & KMOD_CTRL) != 0,
+                                                     .alt = (sdlModifiers & KMOD_ALT) != 0,
+                                                     .capsLock = (sdlModifiers & KMOD_CAPS) != 0,
+                                                     .numLock = (sdlModifiers & KMOD_NUM) != 0,
+                                                 });
 }
 
 }  // namespace picshow

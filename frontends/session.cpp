@@ -5,6 +5,7 @@
 #include "frontends/thumbnail.h"
 
 #include "host/cli.h"
+#include "viewer/viewer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +15,6 @@
 namespace picshow {
 namespace {
 
-// The port-80h code the viewer writes as its wait begins.
-constexpr uint8_t waitBegins = 8;
-// Keys the BIOS keyboard buffer holds.
-constexpr std::size_t bufferKeys = 15;
 // How often events are fetched while the machine runs.
 constexpr auto eventInterval = std::chrono::milliseconds(10);
 
@@ -27,15 +24,11 @@ constexpr auto eventInterval = std::chrono::milliseconds(10);
 constexpr auto paletteStep = std::chrono::microseconds(1'000'000 / 256);
 // Behind by more than this, the pace starts afresh instead of catching up.
 constexpr auto paceSlack = std::chrono::milliseconds(50);
-// The post code of the step after the wait.
-constexpr uint8_t waitEnds = 9;
 // A wait that takes keys reads one within a timer tick (55 ms): a Ctrl-C
 // still unread this long after the wait began is one the viewer ignores.
 constexpr auto ignoredKeyTime = std::chrono::milliseconds(250);
 // Ctrl-C as the BIOS hands it over.
 constexpr BiosKey ctrlC{0x03, 0x2E};
-
-emu::Keystroke toMachine(BiosKey key) { return {key.character, key.scanCode}; }
 
 // The screen as a PNG file: from its colour numbers where the card has them
 // (its 32-bit colours are four times the memory, and each would be looked up
@@ -79,7 +72,7 @@ void Session::beginPicture(const std::string& title, const std::string& machine,
 void Session::keepKeys(emu::Machine& machine, std::string_view commandTail) {
     std::vector<emu::Keystroke> left = machine.queuedKeys();
     if (!left.empty() && keyStaysAfterWait(commandTail)) left.erase(left.begin());
-    for (auto key = left.rbegin(); key != left.rend(); ++key) laterKeys_.push_front({key->character, key->scanCode});
+    for (auto key = left.rbegin(); key != left.rend(); ++key) keys_.addFirst({key->character, key->scanCode});
 }
 
 void Session::substitutedKey(emu::Keystroke, emu::Machine&) { keySubstituted_ = true; }
@@ -90,25 +83,19 @@ void Session::report(const std::string& error) {
 }
 
 void Session::typeInitialKeys(emu::Machine& machine) {
-    if (!keysListed_) laterKeys_.insert(laterKeys_.end(), options_.keys.begin(), options_.keys.end());
+    if (!keysListed_)
+        for (BiosKey key : options_.keys) keys_.add(key);
     keysListed_ = true;
-    topUpKeys(machine);
-}
-
-void Session::topUpKeys(emu::Machine& machine) {
-    while (!laterKeys_.empty() && machine.keysWaiting() < bufferKeys) {
-        machine.typeKey(toMachine(laterKeys_.front()));
-        laterKeys_.pop_front();
-    }
+    keys_.topUp(machine);
 }
 
 void Session::typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys) {
     for (BiosKey key : keys) {
-        laterKeys_.push_back(key);
+        keys_.add(key);
         if (key == ctrlC && !ctrlCTyped_) ctrlCTyped_ = Clock::now();
     }
     keys.clear();
-    topUpKeys(machine);
+    keys_.topUp(machine);
 }
 
 // DOS texts end their lines in CR LF; the host's end in LF.
@@ -122,8 +109,9 @@ void Session::print(std::string_view text) {
 }
 
 void Session::postCode(uint8_t code, emu::Machine& machine) {
-    if (code == waitEnds) inWait_ = false;
-    if (code != waitBegins) return;
+    // The viewer's post codes: the wait is its own step.
+    if (code == stepFadeOut) inWait_ = false;
+    if (code != stepWait) return;
     inWait_ = true;
     waitBegan_ = Clock::now();
     warnIfNothingShown(machine);
@@ -199,7 +187,7 @@ void Session::refresh(emu::Machine& machine, bool force) {
 // there, and Ctrl-C ends the program.
 void Session::checkInterrupt(emu::Machine& machine) {
     if (!ctrlCTyped_) return;
-    if (machine.keysWaiting() == 0 && laterKeys_.empty()) {
+    if (machine.keysWaiting() == 0 && keys_.empty()) {
         ctrlCTyped_.reset();  // read: it was a key
         return;
     }
@@ -208,7 +196,7 @@ void Session::checkInterrupt(emu::Machine& machine) {
 }
 
 void Session::poll(emu::Machine& machine) {
-    topUpKeys(machine);
+    keys_.topUp(machine);
     checkInterrupt(machine);
     if (!interactive() && kind_ != DisplayKind::automatic) return;
     refresh(machine, false);
@@ -226,7 +214,7 @@ void Session::poll(emu::Machine& machine) {
 }
 
 bool Session::waitForKey(emu::Machine& machine) {
-    topUpKeys(machine);
+    keys_.topUp(machine);
     if (machine.keysWaiting() > 0) return true;
     if (!interactive()) return false;
     refresh(machine, true);

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "frontends/display.h"
+#include "frontends/key_feed.h"
 #include "frontends/picshow_options.h"
 
 #include "emulator/machine.h"
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +74,6 @@ private:
     void refresh(emu::Machine& machine, bool force);
     bool openDisplay();
     void typeKeys(emu::Machine& machine, std::vector<BiosKey>& keys);
-    void topUpKeys(emu::Machine& machine);
     void report(const std::string& error);
     void checkInterrupt(emu::Machine& machine);
     void capture(const emu::Machine& machine);
@@ -93,7 +92,7 @@ private:
     Clock::time_point nextFrame_{};
     Clock::time_point nextEvents_{};
     Clock::time_point nextStep_{};
-    std::deque<BiosKey> laterKeys_;
+    KeyFeed keys_;
     bool keysListed_ = false;  // the --keys list has been typed
     bool failed_ = false;
     bool captured_ = false;

@@ -6,9 +6,7 @@
 //   fuzz_seeds FOLDER [MODULE.STB]   (FOLDER/<target>/ for each target)
 #include "tools/picture/picture_file.h"
 #include "fuzz/picture_input.h"
-
-#include <archive.h>
-#include <archive_entry.h>
+#include "tests/common/zip_builder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -111,27 +109,10 @@ Bytes ppmFile(unsigned width, unsigned height, unsigned colours) {
 
 // A stored ZIP of the named files (a name ending in "/" is a folder).
 Bytes zipFile(const std::vector<std::pair<std::string, std::string>>& entries) {
-    Bytes out(1 << 16);
-    std::size_t used = 0;
-    archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_set_options(a, "zip:compression=store");
-    archive_write_open_memory(a, out.data(), out.size(), &used);
-    for (const auto& [name, data] : entries) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name.c_str());
-        const bool folder = name.back() == '/';
-        archive_entry_set_filetype(e, folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(e, folder ? 0755 : 0644);
-        archive_entry_set_size(e, folder ? 0 : la_int64_t(data.size()));
-        archive_write_header(a, e);
-        if (!folder) archive_write_data(a, data.data(), data.size());
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    out.resize(used);
-    return out;
+    std::vector<zipbuilder::Entry> stored;
+    for (const auto& [name, data] : entries) stored.push_back({name, data});
+    const std::string zip = zipbuilder::build(stored);
+    return Bytes(zip.begin(), zip.end());
 }
 
 Bytes readFile(const fs::path& path) {

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
     const auto options = mkpicshow::parseOptions(args, error);
     if (!options) return 0;
-    const auto source = mkpicshow::readSource(options->input, error);
+    const auto source = mkpicshow::readSource(options->input, options->background, error);
     std::filesystem::remove(input);
     if (!source || std::size_t(source->image.width) * source->image.height > pixelLimit) return 0;
     const auto made = mkpicshow::makePicture(*source, *options, error);

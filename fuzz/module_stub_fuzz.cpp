@@ -6,6 +6,7 @@
 // nothing behind: all or nothing.
 #include "dos/module/module_io.h"
 #include "dos/module/unpack.h"
+#include "tests/common/dos_path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,21 +38,14 @@ Drive* drive = nullptr;
     std::abort();
 }
 
-std::string upper(const char* path) {
-    std::string text(path);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
-// Every path the unpacker names lies inside the destination.
+// Every path the unpacker names lies inside the destination as DOS reads
+// it, and names no device; the drive keeps it in DOS's reading.
 std::string inside(const char* path) {
-    const std::string name = upper(path);
-    if (name.rfind(destination, 0) != 0 || name.size() == sizeof destination - 1)
-        fault("a path outside the destination: " + name);
-    if (name.find("\\..\\") != std::string::npos || name.find("\\\\", 2) != std::string::npos)
-        fault("a path that leaves its folder: " + name);
-    return name;
+    const dospath::Reading reading = dospath::read(path);
+    if (reading.device) fault(std::string("a device named: ") + path);
+    if (reading.path.rfind(destination, 0) != 0 || reading.path.size() < sizeof destination)
+        fault(std::string("a path outside the destination: ") + path + " (DOS reads " + reading.path + ")");
+    return reading.path;
 }
 
 }  // namespace
@@ -108,10 +102,9 @@ bool renameFile(const char* from, const char* to) {
 }
 
 bool makeDirectory(const char* path, bool& made) {
-    const std::string name = upper(path);
     made = false;
-    if (name + "\\" == destination) return true;  // the destination itself is there
-    inside(path);
+    if (dospath::read(path).path + "\\" == destination) return true;  // the destination itself is there
+    const std::string name = inside(path);
     if (drive->files.count(name)) return false;
     made = drive->directories.insert(name).second;
     return true;
@@ -128,6 +121,8 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& cluster) {
 }
 
 void extracting(const char*) {}
+
+bool stopped() { return false; }
 
 }  // namespace moduleio
 

@@ -1,5 +1,5 @@
 // The fuzzers' compact form of a self-displaying picture file: the file
-// without the viewer's own code and data (image offsets 336h to 2420h),
+// without the viewer's own code and data (viewerPartStart to rasterStart),
 // which the host viewer and the picture reader never read. Mutations then
 // land on the executable header, the descriptor, the palette and the
 // raster. An input too short to reach the gap is the whole file.
@@ -13,7 +13,7 @@
 
 namespace fuzzing {
 
-constexpr std::size_t gapStart = picture::headerBytes + picture::paletteOffset + 768;  // file offset
+constexpr std::size_t gapStart = picture::headerBytes + viewerPartStart;  // file offset
 constexpr std::size_t gapEnd = picture::headerBytes + picture::rasterStart;
 
 inline std::vector<uint8_t> expandPicture(std::span<const uint8_t> compact) {

@@ -1,18 +1,16 @@
 // The command-interpreter stand-in's self-extracting modules: the ZIP
 // archive (behind a program or bare) unpacked into a fresh destination on
 // drive C. Whatever the archive holds, nothing lands outside the
-// destination, no link is made, a refused module leaves the destination
-// empty, and an unpacked one leaves no temporary file or folder behind.
+// destination, every name made is one DOS reads as it stands, no link is
+// made, a refused module leaves the destination
+// empty, and an unpacked one leaves no temporary or set-aside file behind.
 #include "tools/qiracmd/commands.h"
-
-#include <archive.h>
-#include <archive_entry.h>
+#include "tests/common/dos_path.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -48,38 +46,29 @@ const fs::path& driveFolder() {
     return *folder;
 }
 
-// Every name component of the archive's entries, read by libarchive's own
-// ZIP reader: a file the archive itself names ".qiracmd-..." is no
-// temporary.
-// Every name component of the archive's entries, as libarchive's ZIP
-// readers see them (the central directory's names and the local headers'):
-// a file the archive itself names ".qiracmd-..." is no temporary.
-std::set<std::string> namedComponents(const uint8_t* data, std::size_t size) {
-    std::set<std::string> named;
-    for (auto support : {archive_read_support_format_zip_seekable, archive_read_support_format_zip_streamable}) {
-        archive* a = archive_read_new();
-        support(a);
-        if (archive_read_open_memory(a, data, size) == ARCHIVE_OK) {
-            archive_entry* entry = nullptr;
-            while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
-                std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-                for (char& c : name)
-                    if (c == '\\') c = '/';
-                for (const auto& part : fs::path(name)) named.insert(part.string());
-            }
-        }
-        archive_read_free(a);
-    }
-    return named;
+// Whether DOS reads the name as it stands: the file made here is the one a
+// DOS program finds by that name.
+bool keptByDos(std::string name) {
+    const dospath::Reading reading = dospath::read("C:\\" + name);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return !reading.device && reading.path == "C:\\" + name;
 }
 
-void checkDestination(const fs::path& destination, bool unpacked, const std::set<std::string>& named) {
+// The unpacker's temporary and set-aside files, ~QM00000.$$$ and
+// ~QB00000.$$$; a module may name no file of that form.
+bool isTemporary(const std::string& name) {
+    return name.size() == 12 && (name.rfind("~QM", 0) == 0 || name.rfind("~QB", 0) == 0) &&
+           name.compare(8, 4, ".$$$") == 0;
+}
+
+void checkDestination(const fs::path& destination, bool unpacked) {
     for (const auto& entry : fs::recursive_directory_iterator(destination)) {
         const std::string name = entry.path().filename().string();
+        if (!keptByDos(name)) fault("a name DOS reads otherwise: " + entry.path().string());
         if (!unpacked) fault("a refused module left " + entry.path().string());
         if (entry.is_symlink()) fault("a link was made: " + entry.path().string());
-        if (name.rfind(".qiracmd-", 0) == 0 && !named.count(name))
-            fault("a temporary file stayed: " + entry.path().string());
+        if (isTemporary(name)) fault("a temporary file stayed: " + entry.path().string());
     }
 }
 
@@ -101,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const auto& entry : fs::directory_iterator(root))
         if (entry.path() != module && entry.path() != destination)
             fault("written outside the destination: " + entry.path().string());
-    checkDestination(destination, unpacked, namedComponents(data, size));
+    checkDestination(destination, unpacked);
     fs::remove_all(destination);
     return 0;
 }

@@ -28,11 +28,22 @@ int usageError(std::string_view program, std::string_view message, int status) {
 std::string optionComplaint(int code, std::string_view word, int shortOption, const option* options) {
     const bool longForm = word.starts_with("--");
     const std::string_view name = longForm ? word.substr(2, word.find('=') - 2) : std::string_view{};
-    // getopt_long takes any unambiguous beginning of a long name.
+    // getopt_long takes an exact name, or a beginning that only one name has.
     const option* known = nullptr;
+    std::string candidates;
+    int count = 0;
     if (longForm && !name.empty())
-        for (const option* o = options; o->name; ++o)
-            if (std::string_view(o->name).starts_with(name) && (!known || o->name == name)) known = o;
+        for (const option* o = options; o->name; ++o) {
+            if (o->name == name) {
+                known = o, count = 1;
+                break;
+            }
+            if (std::string_view(o->name).starts_with(name)) {
+                candidates += (count++ == 0 ? "" : ", ") + std::string("--") + o->name;
+                known = o;
+            }
+        }
+    if (count > 1) return "option '--" + std::string(name) + "' is ambiguous; it could be " + candidates;
     const std::string spelled = longForm ? "--" + std::string(known ? known->name : name)
                                          : std::string("-") + char(shortOption ? shortOption : '?');
     if (code == ':') return "option '" + spelled + "' needs a value";

@@ -26,7 +26,8 @@ int usageError(std::string_view program, std::string_view message, int status);
 // What is wrong with the argument `word` that getopt_long (with opterr 0)
 // refused with `code` ('?' or ':'), `shortOption` being its optopt, in the
 // package's words: "unknown option '--colour'", "unknown option '-x'",
-// "option '--machine' needs a value" or "option '--help' takes no value".
+// "option '--machine' needs a value", "option '--help' takes no value" or
+// "option '--d' is ambiguous; it could be --dither, --dump".
 // `options` is the program's table, ended by an entry without a name.
 std::string optionComplaint(int code, std::string_view word, int shortOption, const option* options);
 

@@ -3,6 +3,8 @@
 // end.
 #include "installer/installer.h"
 
+#include "dos/runtime/dos_names.h"
+
 namespace {
 
 bool isRoot(const char* directory) { return textEqual(directory, "\\"); }
@@ -12,15 +14,14 @@ void cutTrailingBackslash(char* directory) {
     if (!isRoot(directory) && length > 0 && directory[length - 1] == '\\') directory[length - 1] = 0;
 }
 
-// Characters DOS refuses in file and directory names. The directory becomes
-// part of the install command lines, so none of these (a redirection, a
-// pipe, a blank that would split the argument) may pass.
-bool forbiddenInName(char c) {
-    const char* forbidden = "\"*+,/:;<=>?[]| ";
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
-    for (const char* f = forbidden; *f != 0; ++f)
-        if (*f == c) return true;
-    return false;
+// The directory becomes part of the install command lines, so no character
+// DOS refuses in a name (a redirection, a pipe) and no blank, which would
+// split the argument, may pass; nor a device name as a component, which DOS
+// would copy to the device in place of a directory.
+bool componentAllowed(const char* name, int16_t length) {
+    for (int16_t i = 0; i < length; ++i)
+        if (dosname::forbiddenCharacter(name[i]) || name[i] == ' ') return false;
+    return !dosname::isDevice(name, length);
 }
 
 }  // namespace
@@ -34,9 +35,13 @@ void normaliseDirectory(char* text) {
 }
 
 bool directoryNameAllowed(const char* directory) {
-    for (const char* c = directory; *c != 0; ++c)
-        if (forbiddenInName(*c)) return false;
-    return true;
+    int16_t start = 0;
+    for (int16_t i = 0;; ++i) {
+        if (directory[i] != 0 && directory[i] != '\\') continue;
+        if (!componentAllowed(directory + start, int16_t(i - start))) return false;
+        if (directory[i] == 0) return true;
+        start = int16_t(i + 1);
+    }
 }
 
 // One level is made on the chosen drive; the root is never made and then

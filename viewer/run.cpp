@@ -7,9 +7,8 @@ namespace {
 
 constexpr uint16_t postCodePort = 0x80;
 
-// Each step of the run announces itself on the POST diagnostic port, so a
-// test card (or the host) can see how far the viewer got.
-void beginStep(uint8_t step) { pc::outb(postCodePort, step); }
+// Each step of the run announces itself on the POST diagnostic port.
+void beginStep(RunStep step) { pc::outb(postCodePort, step); }
 
 // The first 16-byte boundary at or past the viewer's last code byte, plus the
 // stack area: where the raster's first byte lies.
@@ -82,48 +81,17 @@ void waitForEnd() {
 
 }  // namespace
 
-uint16_t headerWord(uint16_t imageOffset) { return pc::peekw(pc::codeSegment(), imageOffset); }
-
-uint8_t paletteByte(uint16_t index) { return pc::peekb(pc::codeSegment(), uint16_t(PictureHeader::palette + index)); }
-
-void printText(const char* dollarText) {
-    pc::Registers regs;
-    regs.ax = 0x0900;
-    regs.data = const_cast<char*>(dollarText);  // the print service only reads it
-    pc::biosInt(0x21, regs);
-}
-
-void exitProgram(uint8_t code) {
-    pc::Registers regs;
-    regs.ax = uint16_t(0x4C00 | code);
-    pc::biosInt(0x21, regs);
-    for (;;) pc::halt();
-}
-
-void setVideoMode(uint8_t mode) {
-    pc::Registers regs;
-    regs.ax = mode;  // AH=00h: set mode
-    pc::biosInt(0x10, regs);
-}
-
-uint8_t currentVideoMode() {
-    pc::Registers regs;
-    regs.ax = 0x0F00;
-    pc::biosInt(0x10, regs);
-    return uint8_t(regs.ax);
-}
-
 void runViewer() {
     ViewerState& s = viewerState;
 
-    beginStep(1);
+    beginStep(stepRasterOffset);
     const uint16_t rasterOffset = computeRasterOffset();
     pc::pokew(pc::codeSegment(), PictureHeader::rasterOffset, rasterOffset);
 
-    beginStep(2);
+    beginStep(stepSwitches);
     parseSwitches();
 
-    beginStep(3);
+    beginStep(stepDetection);
     if (s.adapterKind == adapterNone) detectAdapter();
     if (s.adapterKind == adapterNone) {
         printText(noCardMessage);
@@ -131,31 +99,31 @@ void runViewer() {
         exitProgram(1);
     }
 
-    beginStep(4);
+    beginStep(stepModeSet);
     if (!setupMode()) {
         printText(unsuitableCardMessage);
         exitProgram(2);
     }
 
-    beginStep(5);
+    beginStep(stepRowGeometry);
     setRowGeometry(rasterOffset);
 
-    beginStep(6);
+    beginStep(stepRows);
     drawRows();
 
     const bool fades = fadesPossible();
-    beginStep(7);
+    beginStep(stepFadeIn);
     if (fades) fadeIn();
 
-    beginStep(8);
+    beginStep(stepWait);
     waitForEnd();
 
-    beginStep(9);
+    beginStep(stepFadeOut);
     if (fades) fadeOut();
 
-    beginStep(10);
+    beginStep(stepTextMode);
     restoreTextMode();
 
-    beginStep(11);
+    beginStep(stepExit);
     exitProgram(s.exitCode);
 }

@@ -1,38 +1,31 @@
-// The self-displaying picture's viewer: its picture descriptor, its state and
-// its procedures. Portable, freestanding C++: no heap, no exceptions, no
-// standard library; the machine is reached only through platform/pc.h.
+// The self-displaying picture's viewer: its steps, its state and its
+// procedures, over the image layout and picture descriptor of image_layout.h.
+// Portable, freestanding C++: no heap, no exceptions, no standard library;
+// the machine is reached only through platform/pc.h.
 #pragma once
 
 #include <stdint.h>
 
-// ---------------------------------------------------------------------------
-// The picture descriptor. It lies in the viewer's own image, so the viewer
-// reads it through its code segment at these image offsets.
-// ---------------------------------------------------------------------------
-struct PictureHeader {
-    enum Offset : uint16_t {
-        tagWord = 0x03,
-        versionMajor = 0x05,
-        versionMinor = 0x07,
-        rasterOffset = 0x09,
-        width = 0x0B,
-        height = 0x0D,
-        bytesPerLine = 0x0F,
-        bitsPerPixel = 0x11,
-        compression = 0x13,
-        reservedWords = 0x15,
-        signatureText = 0x1D,
-        palette = 0x36,
-    };
-    static constexpr uint16_t signatureLength = 25;
-    static constexpr uint16_t paletteBytes = 768;
-    static constexpr uint16_t codedRows = 2;  // `compression` value of run-length coded rows
-};
+#include "viewer/image_layout.h"
 
-// Image layout constants of the viewer's own build.
-constexpr uint16_t stubEnd = 0x2219;  // image offset just past the last code byte
-constexpr uint16_t stackSize = 512;
-constexpr uint16_t rasterStart = 0x2420;  // where the computation of rasterOffset ends up
+// ---------------------------------------------------------------------------
+// The steps of runViewer, in order. Each writes its number to the POST
+// diagnostic port (80h) as it begins, so a test card, or the host, sees how
+// far the viewer got.
+// ---------------------------------------------------------------------------
+enum RunStep : uint8_t {
+    stepRasterOffset = 1,
+    stepSwitches = 2,
+    stepDetection = 3,
+    stepModeSet = 4,
+    stepRowGeometry = 5,
+    stepRows = 6,
+    stepFadeIn = 7,
+    stepWait = 8,
+    stepFadeOut = 9,
+    stepTextMode = 10,
+    stepExit = 11,
+};
 
 // ---------------------------------------------------------------------------
 // Display families. For the super VGA kinds the code is also the BIOS mode.
@@ -125,10 +118,14 @@ void loadViewerState();
 
 /* run.cpp */
 [[noreturn]] void runViewer();
+
+/* bios_and_dos.cpp */
 [[noreturn]] void exitProgram(uint8_t code);  // INT 21h AH=4Ch
 void printText(const char* dollarText);       // INT 21h AH=09h
 void setVideoMode(uint8_t mode);              // INT 10h AH=00h
 uint8_t currentVideoMode();                   // INT 10h AH=0Fh
+
+/* descriptor.cpp */
 // The picture descriptor's words and palette bytes, read from the image.
 uint16_t headerWord(uint16_t imageOffset);
 uint8_t paletteByte(uint16_t index);

@@ -137,6 +137,9 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes) {
 
 void extracting(const char* name) { print(doscall::standardOutput, "Extracting %s\n", name); }
 
+// Ctrl-C ends a DOS program through DOS's own handler; nothing asks to stop.
+bool stopped() { return false; }
+
 }  // namespace moduleio
 
 extern "C" [[noreturn]] void dosMain() {

@@ -1,7 +1,7 @@
 // What the module unpacker asks of its surroundings: the module's own file,
 // the destination's files and directories, and its drive's free space. The
-// DOS self-extractor provides these with DOS calls (main.cpp); a host build
-// of the unpacker (tests, fuzzing) provides them over memory.
+// DOS self-extractor provides these with DOS calls (main.cpp); qiracmd over
+// POSIX files (host/module/module_files.cpp); tests and fuzzing over memory.
 #pragma once
 
 #include <stdint.h>
@@ -32,5 +32,9 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes);
 
 // A file is about to be written.
 void extracting(const char* name);
+
+// Whether the run is to stop (a signal came): it then removes what it wrote
+// and returns.
+bool stopped();
 
 }  // namespace moduleio

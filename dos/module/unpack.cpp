@@ -7,8 +7,9 @@
 
 #include <stdarg.h>
 
-#include "dos/runtime/format.h"
 #include "dos/module/module_io.h"
+#include "dos/runtime/dos_names.h"
+#include "dos/runtime/format.h"
 
 namespace unpack {
 
@@ -90,23 +91,38 @@ void keepName(const uint8_t* name, uint16_t length) {
     entryName[n] = '\0';
 }
 
-// Whether the name stays inside the destination: relative, no drive, no
-// ".." or empty component (a directory's trailing backslash aside), no
-// control code.
-bool isSafeName(uint16_t length) {
-    if (length == 0 || entryName[0] == '\\') return false;
-    uint16_t componentStart = 0;
+// Whether the component has the form of the temporary names below
+// (~QM00000.$$$): a module's own file of that name would be taken for one.
+bool isStagedName(const char* name, int16_t length) {
+    return length == 12 && name[0] == '~' && dosname::upperCase(name[1]) == 'Q' && name[8] == '.' && name[9] == '$' &&
+           name[10] == '$' && name[11] == '$';
+}
+
+// Whether the name is a plain DOS path below the destination: relative,
+// every component a name that DOS keeps as it stands (a directory's
+// trailing backslash aside). A drive, an empty component or one that DOS
+// reads as a way up the tree (".", "..", "...", ".. ") or as a device leaves
+// the destination, and one of the temporary names' form would be mixed up
+// with them: unsafe. A component that DOS would cut, change or refuse
+// is no DOS name.
+Fault checkName(uint16_t length) {
+    if (length == 0 || entryName[0] == '\\') return Fault::unsafeName;
+    Fault verdict = Fault::none;
+    uint16_t start = 0;
     for (uint16_t i = 0; i <= length; ++i) {
-        const char c = i < length ? entryName[i] : '\\';
-        if (c == ':' || c == '?') return false;
-        if (c == '\\') {
-            const uint16_t n = uint16_t(i - componentStart);
-            if (n == 2 && entryName[componentStart] == '.' && entryName[componentStart + 1] == '.') return false;
-            if (n == 0 && i < length) return false;  // "A\\B": an empty component
-            componentStart = uint16_t(i + 1);
-        }
+        if (i < length && entryName[i] == ':') return Fault::unsafeName;
+        if (i < length && entryName[i] != '\\') continue;
+        const int16_t n = int16_t(i - start);
+        if (n == 0 && i < length) return Fault::unsafeName;  // "A\\B"
+        const dosname::Reading reading =
+            n == 0 ? dosname::Reading::plain : dosname::readComponent(entryName + start, n);
+        if (reading == dosname::Reading::wayOut || reading == dosname::Reading::device ||
+            isStagedName(entryName + start, n))
+            return Fault::unsafeName;
+        if (reading == dosname::Reading::notPlain) verdict = Fault::badName;
+        start = uint16_t(i + 1);
     }
-    return true;
+    return verdict;
 }
 
 bool joinTarget(const char* destination) {
@@ -154,11 +170,14 @@ Fault readCentral(const Archive& a, uint32_t at, Entry& e) {
     const uint16_t nameLength = word(header + 28);
     e.localOffset = dword(header + 42) + a.shift;
     const uint32_t next = at + centralSize + nameLength + word(header + 30) + word(header + 32);
-    if (next > a.directoryEnd || nameLength > sizeof buffer) return Fault::badDirectory;
+    if (next > a.directoryEnd) return Fault::badDirectory;
     e.next = next;
-    if (!moduleio::readArchive(at + centralSize, buffer, nameLength)) return Fault::badDirectory;
-    keepName(buffer, nameLength);
-    if (nameLength >= pathRoom || !isSafeName(nameLength)) return Fault::unsafeName;
+    // What fits a path is all that is kept of a longer name.
+    const uint16_t kept = nameLength < pathRoom ? nameLength : uint16_t(pathRoom);
+    if (!moduleio::readArchive(at + centralSize, buffer, kept)) return Fault::badDirectory;
+    keepName(buffer, kept);
+    if (nameLength >= pathRoom) return Fault::nameTooLong;
+    if (const Fault fault = checkName(nameLength); fault != Fault::none) return fault;
     e.directory = entryName[nameLength - 1] == '\\';
     return Fault::none;
 }
@@ -177,11 +196,18 @@ Fault checkEntry(const Archive& a, Entry& e) {
     return Fault::none;
 }
 
+// The CRC-32 of each byte value, made on first use: a byte at a time
+// rather than a bit at a time, for modules of many megabytes on a host.
+uint32_t crcTable[256];
+
 uint32_t crcUpdate(uint32_t crc, const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    if (crcTable[1] == 0)
+        for (uint16_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = c >> 1 ^ (0xEDB88320u & (0u - (c & 1)));
+            crcTable[n] = c;
+        }
+    for (uint16_t i = 0; i < count; ++i) crc = crc >> 8 ^ crcTable[uint8_t(crc ^ bytes[i])];
     return crc;
 }
 
@@ -192,6 +218,7 @@ Fault copyData(const Entry& e, int16_t out) {
     for (uint32_t done = 0; done < e.size;) {
         const uint32_t left = e.size - done;
         const uint16_t chunk = left > sizeof buffer ? uint16_t(sizeof buffer) : uint16_t(left);
+        if (moduleio::stopped()) return Fault::stopped;
         if (!moduleio::readArchive(e.dataOffset + done, buffer, chunk)) return Fault::badEntry;
         sum = crcUpdate(sum, buffer, chunk);
         if (out >= 0 && !moduleio::writeFile(out, buffer, chunk)) return Fault::noSpace;
@@ -252,8 +279,7 @@ void undo(const Archive& a, const char* destination, uint16_t last) {
     }
     for (uint16_t n = uint16_t(last + 1); n-- > 0;) {
         Entry e;
-        if (!bitOf(madeDirectory, n) || readCentral(a, centralAt[n], e) != Fault::none ||
-            !joinTarget(destination))
+        if (!bitOf(madeDirectory, n) || readCentral(a, centralAt[n], e) != Fault::none || !joinTarget(destination))
             continue;
         int16_t length = 0;
         while (target[length]) ++length;
@@ -316,6 +342,7 @@ Fault commit(const Archive& a, const char* destination) {
                 continue;
             }
             if (!makeStagedName(n, 'B')) return Fault::nameTooLong;
+            if (pass == 1 && moduleio::stopped()) return Fault::stopped;
             if (pass == 2) {
                 if (bitOf(setAside, n)) moduleio::deleteFile(staged);
                 continue;
@@ -382,8 +409,10 @@ const char* const faultTexts[] = {
     "insufficient disk space for %s",
     "cannot write %s",
     "cannot create directory %s",
+    "not a DOS name: %s",
+    "interrupted",
 };
-static_assert(sizeof faultTexts / sizeof *faultTexts == unsigned(Fault::directoryFailed) + 1, "a text for every fault");
+static_assert(sizeof faultTexts / sizeof *faultTexts == unsigned(Fault::stopped) + 1, "a text for every fault");
 
 }  // namespace
 

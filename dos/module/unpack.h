@@ -2,7 +2,8 @@
 // calls of module_io.h. All or nothing: every entry is checked and its data
 // read against its CRC-32 before anything is written, the files are written
 // under temporary names, and they take their own names only when all of
-// them were written whole; a failure removes what the run wrote.
+// them were written whole; a failure, or a stop asked for on the way,
+// removes what the run wrote.
 #pragma once
 
 #include <stdint.h>
@@ -23,6 +24,8 @@ enum class Fault : uint8_t {
     noSpace,  // the drive has not room for the module or an entry
     writeFailed,
     directoryFailed,
+    badName,  // a name DOS would cut, change or refuse: not 8.3, a character outside its own
+    stopped,  // the run was told to stop
 };
 
 constexpr int16_t pathRoom = 128;

@@ -3,21 +3,25 @@
    Image (CS): offset 0 holds the jump over the picture's descriptor and
    palette (3 to 335h, written by the picture tools); the viewer's code,
    texts and other data follow from 336h and must end before the stack area
-   at 2220h, which stub_size.cmake checks. The raster begins at 2420h.
+   at stackArea, which stub_size.cmake checks. The raster begins at
+   rasterStart. The offsets come from viewer/image_layout.h, through
+   image_layout.ld (write_layout).
 
    Data segment (DS = ES = SS, at the top of the program's memory block):
    offsets 0 to __stub_end are a copy of the image's own part, made at
    start-up, so that every near address of it holds in both; the
-   ViewerState lies at 2420h behind it (expanded from its packed load values,
+   ViewerState lies at rasterStart behind it (expanded from its packed load values,
    state_pack.s), the run decoder's handler table (expand_runs.S, built at
    start-up) behind that, and the stack above. */
 ENTRY(_start)
 
+INCLUDE image_layout.ld
+
 MEMORY
 {
   jump (rx)  : ORIGIN = 0x0000, LENGTH = 3
-  stub (rwx) : ORIGIN = 0x0336, LENGTH = 0x10000 - 0x0336
-  data (rw)  : ORIGIN = 0x2420, LENGTH = 0x10000 - 0x2420
+  stub (rwx) : ORIGIN = viewerPartStart, LENGTH = 0x10000 - viewerPartStart
+  data (rw)  : ORIGIN = rasterStart, LENGTH = 0x10000 - rasterStart
 }
 
 stackBytes = 0x400;

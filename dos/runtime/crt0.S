@@ -16,9 +16,12 @@ _start:
         sti
         cld
         # DOS loads a file cut short without a word: the image's last bytes
-        # then do not hold the mark the linker put there.
+        # then do not hold the mark the linker put there. DOS clears no
+        # memory either, so the mark is wiped once found: a cut file loaded
+        # later where this image lay must not find it in what is left.
         cmpl    $0x444E4551, __image_check
         jne     cutShort
+        movl    $0, __image_check
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx

@@ -50,8 +50,14 @@ void diskFree(int16_t drive, DiskFreeInfo& info);  // 1 = A
 int16_t makeDirectory(const char* path);           // 0 on success
 int16_t changeDirectory(const char* path);         // 0 on success
 
+// The longest text runCommandLine passes on: a DOS command tail is a count
+// byte and at most 127 bytes, of which the switch character, "c", a blank
+// and the closing carriage return take four.
+constexpr int16_t longestCommandLine = 123;
+
 // Runs COMSPEC with "/c", a blank and the text, and waits: non-zero when
-// the interpreter could not be started or passed back a command's non-zero
+// the interpreter could not be started, the text is longer than
+// longestCommandLine, or the interpreter passed back a command's non-zero
 // return code, else 0. An interpreter that always returns 0 (DOSBox's own
 // shell) makes every command that ran count as done.
 int16_t runCommandLine(const char* text);

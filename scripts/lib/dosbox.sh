@@ -4,23 +4,29 @@
 # Source it with `prog` set to the script's name.
 : "${prog:?the script sets prog to its name before sourcing this}"
 
+# In the source tree: the tree's top; installed (share/qira/dosbox/lib/):
+# the data folder share/qira, which holds the files the scripts show.
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 die() {
-  echo "$prog: $*" >&2
+  echo "${QIRA_DOSBOX_AS:-$prog}: $*" >&2
   exit 1
 }
 
 usage_error() {
-  echo "$prog: $*" >&2
-  echo "Try '$prog --help'." >&2
+  echo "${QIRA_DOSBOX_AS:-$prog}: $*" >&2
+  echo "Try '${QIRA_DOSBOX_AS:-$prog} --help'." >&2
   exit 2
 }
 
-# built FILE: the first build folder's copy of FILE (a path below
-# share/qira), or nothing.
+# built FILE: FILE in the data folder the scripts are installed in, else the
+# first build folder's copy of FILE (a path below share/qira), or nothing.
 built() {
   local b
+  if [[ $repo == */share/qira && -e $repo/$1 ]]; then
+    echo "$repo/$1"
+    return 0
+  fi
   for b in build build-ci; do
     if [ -e "$repo/$b/share/qira/$1" ]; then
       echo "$repo/$b/share/qira/$1"
@@ -28,6 +34,32 @@ built() {
     fi
   done
   return 0
+}
+
+# The name the script goes by in its help: "qira-dosbox demo" when started
+# through qira-dosbox, else its path in the source tree.
+shown_help() {
+  if [ -n "${QIRA_DOSBOX_AS:-}" ]; then sed 's|scripts/dosbox-|qira-dosbox |g'; else cat; fi
+}
+
+# dos_program FILE: refuses anything but a DOS executable (an MZ header, or a
+# .COM file), which DOSBox would otherwise start and hang on.
+dos_program() {
+  local magic
+  [ -f "$1" ] || die "no such file: $1"
+  magic=$(head -c 2 "$1" | od -An -c | tr -d ' ')
+  case "$magic" in
+    MZ | ZM) return 0 ;;
+  esac
+  [[ ${1,,} == *.com ]] && return 0
+  die "$1 is not a DOS program (a DOS .EXE begins with MZ); make one with mkpicshow"
+}
+
+# floppy_image FILE: refuses a file that is not a FAT disk image (its boot
+# sector ends in 55h AAh), which imgmount would take and DOS then not read.
+floppy_image() {
+  [ "$(od -An -tx1 -j 510 -N 2 "$1" 2>/dev/null | tr -d ' ')" = 55aa ] ||
+    die "$1 is not a floppy image (no boot sector); give a folder or a disk image such as QIRAMUSC.IMG"
 }
 
 # DOSBox opens a window: without a display it would wait for ever.
@@ -47,11 +79,14 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 
 # run_dosbox MACHINE CYCLES AUTOEXEC: DOSBox with that machine and that
-# autoexec section, in the temporary folder.
+# autoexec section, in the temporary folder; every mode at the monitor's 4:3
+# shape (aspect: 320x200 and 640x400 shown 640x480), as picshow shows them.
 run_dosbox() {
   cat >"$work/dosbox.conf" <<CONF
 [dosbox]
 machine=$1
+[render]
+aspect=true
 [cpu]
 cputype=386
 cycles=$2

@@ -19,6 +19,7 @@ struct Entry {
     bool deflate = false;
     std::optional<uint32_t> declaredSize{};  // the uncompressed size claimed
     std::optional<uint32_t> crc{};           // the CRC-32 claimed
+    uint16_t flags = 0;                      // general purpose bits: 0x800 says the name is UTF-8
 };
 
 inline std::string deflated(const std::string& data) {
@@ -54,12 +55,12 @@ inline std::string build(const std::vector<Entry>& entries) {
         const uint32_t offset = uint32_t(zip.size());
         const uint16_t method = e.deflate ? 8 : 0;
         u32(zip, 0x04034B50);  // local file header
-        u16(zip, 20), u16(zip, 0), u16(zip, method), u16(zip, 0), u16(zip, 0x21);
+        u16(zip, 20), u16(zip, e.flags), u16(zip, method), u16(zip, 0), u16(zip, 0x21);
         u32(zip, crc), u32(zip, uint32_t(stored.size())), u32(zip, size);
         u16(zip, uint32_t(e.name.size())), u16(zip, 0);
         zip += e.name + stored;
         u32(directory, 0x02014B50);  // central directory header
-        u16(directory, 20), u16(directory, 20), u16(directory, 0), u16(directory, method);
+        u16(directory, 20), u16(directory, 20), u16(directory, e.flags), u16(directory, method);
         u16(directory, 0), u16(directory, 0x21);
         u32(directory, crc), u32(directory, uint32_t(stored.size())), u32(directory, size);
         u16(directory, uint32_t(e.name.size())), u16(directory, 0), u16(directory, 0);

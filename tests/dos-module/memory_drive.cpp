@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/module/module_io.h"
+#include "tests/common/dos_path.h"
 
 namespace memorydrive {
 
@@ -15,12 +16,16 @@ namespace {
 
 std::map<int16_t, std::string> handles;  // open files by handle
 
+// The path as DOS reads it: what the drive keeps files and directories by.
+std::string dos(const char* path) { return dospath::read(path).path; }
+
 }  // namespace
 
 }  // namespace memorydrive
 
 namespace moduleio {
 
+using memorydrive::dos;
 using memorydrive::drive;
 using memorydrive::handles;
 
@@ -32,8 +37,9 @@ bool readArchive(uint32_t offset, void* into, uint16_t count) {
     return true;
 }
 
-int16_t createFile(const char* path) {
+int16_t createFile(const char* dosPath) {
     auto& d = drive();
+    const std::string path = dos(dosPath);
     if (auto old = d.files.find(path); old != d.files.end()) {
         d.freeBytes += uint32_t(old->second.size());
         old->second.clear();
@@ -55,8 +61,9 @@ bool writeFile(int16_t handle, const void* from, uint16_t count) {
 
 bool closeFile(int16_t handle) { return handles.erase(handle) == 1; }
 
-void deleteFile(const char* path) {
+void deleteFile(const char* dosPath) {
     auto& d = drive();
+    const std::string path = dos(dosPath);
     if (d.readOnly.count(path) || d.locked.count(path)) return;  // DOS: access denied
     if (auto file = d.files.find(path); file != d.files.end()) {
         d.freeBytes += uint32_t(file->second.size());
@@ -64,8 +71,9 @@ void deleteFile(const char* path) {
     }
 }
 
-bool renameFile(const char* from, const char* to) {
+bool renameFile(const char* dosFrom, const char* dosTo) {
     auto& d = drive();
+    const std::string from = dos(dosFrom), to = dos(dosTo);
     if (d.files.count(to) || d.directories.count(to) || !d.files.count(from) || d.locked.count(from)) return false;
     d.files[to] = d.files[from];
     d.files.erase(from);
@@ -73,13 +81,15 @@ bool renameFile(const char* from, const char* to) {
 }
 
 bool makeDirectory(const char* path, bool& made) {
-    made = drive().directories.insert(path).second;
+    made = drive().directories.insert(dos(path)).second;
     return true;
 }
 
-bool replaceable(const char* path) { return !drive().directories.count(path) && !drive().readOnly.count(path); }
+bool replaceable(const char* path) {
+    return !drive().directories.count(dos(path)) && !drive().readOnly.count(dos(path));
+}
 
-void removeDirectory(const char* path) { drive().directories.erase(path); }
+void removeDirectory(const char* path) { drive().directories.erase(dos(path)); }
 
 bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes) {
     freeBytes = drive().freeBytes;
@@ -88,5 +98,7 @@ bool freeSpace(uint32_t& freeBytes, uint32_t& clusterBytes) {
 }
 
 void extracting(const char* name) { drive().extracted.push_back(name); }
+
+bool stopped() { return drive().stopAfterBlocks >= 0 && drive().stopAfterBlocks-- == 0; }
 
 }  // namespace moduleio

@@ -1,5 +1,6 @@
 // A DOS drive in memory behind module_io.h: the module's bytes, the files
-// and directories written, and free space that the writes use up.
+// and directories written, by their paths as DOS reads them, and free
+// space that the writes use up.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct Drive {
     uint32_t freeBytes = 1u << 20;  // shrinks as data is written
     uint32_t clusterBytes = 512;
     std::vector<std::string> extracted;  // names reported, in order
+    int stopAfterBlocks = -1;            // the questions whether to stop answered "no" before a "yes"; -1: never
 };
 
 // The drive the unpacker sees; reset by each test.

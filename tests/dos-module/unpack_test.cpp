@@ -165,16 +165,74 @@ TEST_F(Unpack, ARenameThatFailsLateBringsTheOlderFilesBack) {
     drive().files = older;
     EXPECT_EQ(unpackInto(zipbuilder::build({{"A.TXT", "alpha"}, {"A.TXT", "alpha again"}, {"B.TXT", "beta"}})),
               Fault::none);
-    EXPECT_EQ(drive().files, (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "alpha again"},
-                                                                  {"C:\\DEST\\B.TXT", "beta"}}));
+    EXPECT_EQ(drive().files,
+              (std::map<std::string, std::string>{{"C:\\DEST\\A.TXT", "alpha again"}, {"C:\\DEST\\B.TXT", "beta"}}));
 }
 
+// Eleven folders deep under a long destination; and a name of 4,000
+// characters, too long whatever it holds.
 TEST_F(Unpack, PathsThatDoNotFitAreRefused) {
-    const std::string longName(100, 'N');
-    const std::string destination = "C:\\" + std::string(40, 'D') + "\\";
-    EXPECT_EQ(message(unpackInto(zipbuilder::build({{longName, "x"}}), destination.c_str())),
-              "path too long for " + longName);
+    std::string deepName;
+    for (int level = 0; level < 11; ++level) deepName += "FOLDER" + std::to_string(10 + level) + "\\";
+    deepName += "X.TXT";
+    const std::string destination = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\";
+    EXPECT_EQ(message(unpackInto(zipbuilder::build({{deepName, "x"}}), destination.c_str())),
+              "path too long for " + deepName);
     EXPECT_TRUE(written().empty());
+    for (const char* part : {"N", "..\\"}) {
+        std::string longName;
+        while (longName.size() < 4000) longName += part;
+        const std::string text = message(unpackInto(zipbuilder::build({{longName, "x"}})));
+        EXPECT_EQ(text.rfind("path too long for ", 0), 0u) << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Names that DOS, reading C:\A\B\OUT\ and the name, takes for a way up, a
+// device or another name: each module is refused whole, and the drive,
+// which reads paths as DOS does, shows nothing written anywhere.
+TEST_F(Unpack, RefusesEveryNameDosWouldNotKeep) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"...\\X1.TXT", "unsafe entry: ...\\X1.TXT"},
+        {"....\\X2.TXT", "unsafe entry: ....\\X2.TXT"},
+        {"SUB\\...\\X5.TXT", "unsafe entry: SUB\\...\\X5.TXT"},
+        {".. \\X7.TXT", "unsafe entry: .. \\X7.TXT"},
+        {" ..\\X8.TXT", "unsafe entry:  ..\\X8.TXT"},
+        {"..  \\X9.TXT", "unsafe entry: ..  \\X9.TXT"},
+        {".\\X.TXT", "unsafe entry: .\\X.TXT"},
+        {"NUL", "unsafe entry: NUL"},
+        {"Con.Txt", "unsafe entry: Con.Txt"},
+        {"SUB\\CLOCK$\\X.TXT", "unsafe entry: SUB\\CLOCK$\\X.TXT"},
+        {"~QM00001.$$$", "unsafe entry: ~QM00001.$$$"},
+        {"SUB\\~qb00000.$$$", "unsafe entry: SUB\\~qb00000.$$$"},
+        {"LONGNAME1.TXT", "not a DOS name: LONGNAME1.TXT"},
+        {"LONGNAME2.TXT", "not a DOS name: LONGNAME2.TXT"},
+        {"X.TEXT", "not a DOS name: X.TEXT"},
+        {"X.", "not a DOS name: X."},
+        {"X Y", "not a DOS name: X Y"},
+        {"A.B.C", "not a DOS name: A.B.C"},
+        {"CAF\xC3\x89.TXT", "not a DOS name: CAF\xC3\x89.TXT"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        drive() = memorydrive::Drive{};
+        EXPECT_EQ(message(unpackInto(zipbuilder::build({{"SUB/", ""}, {test.name, "x", false, {}, {}, 0x800}}),
+                                     "C:\\A\\B\\OUT\\")),
+                  test.message);
+        EXPECT_TRUE(written().empty());
+    }
+    // Plain names in either case are DOS names, flagged as UTF-8 or not.
+    drive() = memorydrive::Drive{};
+    EXPECT_EQ(
+        unpackInto(zipbuilder::build({{"readme", "r", false, {}, {}, 0x800}, {"Sub/", ""}, {"Sub/A~1_$.b-x", "a"}})),
+        Fault::none);
+    EXPECT_EQ(written(), (std::vector<std::string>{"C:\\DEST\\README", "C:\\DEST\\SUB\\A~1_$.B-X", "C:\\DEST\\SUB\\"}));
 }
 
 }  // namespace

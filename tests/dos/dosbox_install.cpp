@@ -337,4 +337,94 @@ TEST_F(DosboxInstall, AProgramFileCutShortStopsAtOnce) {
     if (!HasFailure()) result.remove();
 }
 
+// DOS clears no memory: the whole program run just before, loaded where the
+// cut one goes, leaves its image behind, mark and all. The cut one still
+// stops.
+TEST_F(DosboxInstall, AProgramFileCutShortStopsAfterTheWholeOneRan) {
+    const auto whole = testpictures::readFile(QIRA_INSTALL_EXE);
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.files = {{"TESTAID.EXE", testpictures::readFile(QIRA_TESTAID_EXE)},
+                 {"WHOLE/INSTALL.EXE", whole},
+                 {"CUT/INSTALL.EXE", cut(whole, whole.size() / 2)}};
+    run.batch = {"C:\\WHOLE\\INSTALL > C:\\WHOLE.TXT", "cls", "C:\\CUT\\INSTALL > C:\\OUT.TXT"};
+    const auto result = failsShowing(run, "INSTALL.EXE: program file cut short");
+    EXPECT_TRUE(shows(result, "WHOLE.TXT", "Unable to locate file 'QIRAMUSC.DSK'.")) << result.text("WHOLE.TXT");
+    EXPECT_EQ(result.text("OUT.TXT"), "") << "nothing of the installer ran";
+    if (!HasFailure()) result.remove();
+}
+
+}  // namespace
+
+namespace {
+
+// Names that DOS reads as a way out of the destination or as a device, and
+// names it would cut or change: MODULE.STB refuses each with return code 1,
+// and nothing lands anywhere on the drive (qiracmd's verdicts on the same
+// names: tests/installer-platform/standin_test.cpp).
+TEST_F(DosboxInstall, TheSelfExtractorRefusesNamesDosWouldNotKeep) {
+    const char* const names[] = {
+        "...\\X1.TXT",  "....\\X2.TXT", ".....\\X3.TXT", "SUB\\...\\X5.TXT", ".. \\X7.TXT",   " ..\\X8.TXT",
+        "..  \\X9.TXT", "NUL",          "CON.TXT",       "SUB\\AUX\\X.TXT",  "LONGNAME1.TXT", "A.B.C",
+    };
+    dosbox::Run run;
+    run.machine = "vgaonly";
+    run.cycles = 50000;
+    run.files = {{"A/B/OUT/KEEP.TXT", asBytes("kept")}};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string n = std::to_string(i);
+        run.files.push_back(
+            {"M" + n + ".EXE", module(asBytes(zipbuilder::build({{"SUB/", ""}, {names[i], "escaped " + n}})))});
+        run.batch.push_back("M" + n + " C:\\A\\B\\OUT\\ > C:\\OUT" + n + ".TXT");
+        dosbox::appendExitCodeLadder(run.batch, "E" + n, "C:\\E" + n + ".TXT");
+    }
+    const auto result = dosbox::run(run);
+    ASSERT_TRUE(result.finished) << result.drive;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(dosbox::exitCodeIn(result.text("E" + std::to_string(i) + ".TXT")), 1);
+    }
+    // No file but the modules themselves holds an entry's data.
+    for (const auto& entry : fs::recursive_directory_iterator(result.drive)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".EXE") continue;
+        EXPECT_EQ(result.text(entry.path().lexically_relative(result.drive).string()).find("escaped "),
+                  std::string::npos)
+            << "written: " << entry.path();
+    }
+    EXPECT_EQ(sortedNames(result.drive / "A/B/OUT"), std::vector<std::string>{"KEEP.TXT"}) << "no SUB left";
+    if (!HasFailure()) result.remove();
+}
+
+// Device names as the directory, with or without an extension, are refused
+// as the forbidden characters are, before DOS would copy README to the
+// device; a long name is cut to 8.3 as DOS cuts it.
+TEST_F(DosboxInstall, DeviceNamesAndLongNamesAsTheDirectory) {
+    const struct {
+        const char* typed;
+        int exitCode;
+        const char* folder;  // made on drive C, or nothing
+    } cases[] = {
+        {"\\NUL", 1, nullptr},   {"\\CON.DIR", 1, nullptr},        {"\\SUB\\AUX", 1, nullptr},
+        {"\\A.B.C", 1, nullptr}, {"\\LONGDIRNAME", 0, "LONGDIRN"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        dosbox::Run run;
+        run.machine = "vgaonly";
+        run.cycles = 50000;
+        run.files = demoDisk(std::string("nnnynnc") + std::string(9, '\b') + test.typed + "\ry");
+        run.files.push_back({"SUB/KEEP.TXT", asBytes("kept")});
+        run.batch = {"cd \\DISK", "INSTALL < KEYS.TXT > C:\\OUT.TXT"};
+        dosbox::appendExitCodeLadder(run.batch, "E", "C:\\E.TXT");
+        const auto result = dosbox::run(run);
+        ASSERT_TRUE(result.finished) << result.drive;
+        EXPECT_EQ(dosbox::exitCodeIn(result.text("E.TXT")), test.exitCode) << result.text("OUT.TXT");
+        if (test.folder)
+            EXPECT_TRUE(fs::exists(result.drive / test.folder / "README")) << result.text("OUT.TXT");
+        else
+            EXPECT_FALSE(shows(result, "OUT.TXT", "Installation complete.")) << result.text("OUT.TXT");
+        if (!HasFailure()) result.remove();
+    }
+}
+
 }  // namespace

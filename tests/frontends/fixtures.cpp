@@ -5,6 +5,7 @@
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
 #include "tools/picture/picture_file.h"
+#include "viewer/viewer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -82,7 +83,7 @@ namespace {
 class Capture final : public emu::HostHooks {
 public:
     void postCode(uint8_t code, emu::Machine& machine) override {
-        if (code == 8 && !frame) frame = machine.screen();
+        if (code == stepWait && !frame) frame = machine.screen();
     }
     std::optional<emu::Frame> frame;
 };

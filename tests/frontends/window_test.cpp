@@ -22,6 +22,32 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Whether the kernel drives a GPU here: picshow then draws its window with
+// OpenGL, else with SDL's own software renderer.
+bool gpuPresent() {
+    if (!fs::exists("/dev/dri")) return false;
+    for (const auto& node : fs::directory_iterator("/dev/dri"))
+        if (node.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
+// With a GPU, picshow's OpenGL under Xvfb is Mesa's software driver, which
+// SDL unloads again when the window closes; under AddressSanitizer what the
+// driver keeps allocated then looks leaked from an unknown module, which no
+// suppression can name. Preloaded into picshow, the driver stays mapped and
+// its memory reachable (and AddressSanitizer is told that its runtime is not
+// the first library).
+std::vector<std::string> openGlPreload() {
+#ifdef MESA_SOFTWARE_DRIVER
+    if (gpuPresent()) {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        return {"LD_PRELOAD=" MESA_SOFTWARE_DRIVER,
+                std::string("ASAN_OPTIONS=") + (options ? options : "") + ":verify_asan_link_order=0"};
+    }
+#endif
+    return {};
+}
+
 class WindowTest : public OnVirtualDisplay<::testing::Test> {
 protected:
     void SetUp() override {
@@ -38,7 +64,9 @@ protected:
     std::unique_ptr<Background> start(const std::vector<std::string>& args) {
         std::vector<std::string> argv{picshowPath(), "--display=window"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return std::make_unique<Background>(argv, environment());
+        std::vector<std::string> env = environment();
+        for (std::string& entry : openGlPreload()) env.push_back(std::move(entry));
+        return std::make_unique<Background>(argv, env);
     }
 
     // The id of the visible picshow window whose title matches `title`,
@@ -127,10 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowPicture,
 TEST_F(WindowTest, LoadsNoOpenGlWhereThereIsNoGpu) {
     if (const char* preload = std::getenv("LD_PRELOAD"); preload && *preload)
         GTEST_SKIP() << "libraries preloaded by the environment: " << preload;
-    if (fs::exists("/dev/dri"))
-        for (const auto& node : fs::directory_iterator("/dev/dri"))
-            if (node.path().filename().string().starts_with("renderD"))
-                GTEST_SKIP() << "a GPU is here: " << node.path();
+    if (gpuPresent()) GTEST_SKIP() << "a GPU is here";
     auto run = start({});
     const std::string id = window();
     ASSERT_FALSE(id.empty()) << "no window appeared";

@@ -3,9 +3,14 @@
 // DOS's make and change directory.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
-#include "installer/platform/posix/drives.h"
+#include "host/drives/drive_map.h"
 #include "tests/installer-platform/platform_support.h"
 
 namespace {
@@ -58,6 +63,14 @@ TEST_F(DriveFixture, ResolvesInsideTheDriveWithoutRegardToCase) {
         {"C:\\OUT\\SECRET", nullptr},
         {"C:\\GAMES\\UP\\OUTSIDE", nullptr},  // a relative link up and out
         {"E:\\X", nullptr},                   // not mapped
+        // DOS's own reading of a name: dots alone climb one level less than
+        // they count, a long name takes its 8.3 form, a second dot is refused.
+        {"C:\\GAMES\\LEVEL1\\...\\README.TXT", "c/readme.TXT"},
+        {"C:\\GAMES\\LEVEL1\\....\\..\\README.TXT", "c/readme.TXT"},
+        {"C:\\LONGDIRNAME\\LONGFILENAME.TEXT", "c/LONGDIRN/LONGFILE.TEX"},
+        {"C:\\GAMES\\LEVEL1AND2", "c/Games/LEVEL1AN"},
+        {"C:\\TRAIL.", "c/TRAIL"},
+        {"C:\\A.B.C", nullptr},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.dosPath);
@@ -236,16 +249,37 @@ TEST_F(DriveFixture, ChildReceivesTheMapTheCurrentDriveAndEveryDirectory) {
     EXPECT_FALSE(dos::posix::isDriveVariable("HOME=/root"));
 }
 
-TEST_F(DriveFixture, DriveVariablesWithoutAFolderAreListed) {
+// A folder deeper than PATH_MAX: made one level at a time, below a folder
+// held open.
+std::string folderBeyondPathMax(const fs::path& base) {
+    const std::string level(200, 'd');
+    std::string path = base.string();
+    int at = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    while (path.size() <= PATH_MAX) {
+        ::mkdirat(at, level.c_str(), 0755);
+        const int next = ::openat(at, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = next;
+        path += "/" + level;
+    }
+    ::close(at);
+    return path;
+}
+
+TEST_F(DriveFixture, DriveVariablesWithoutAFolderAreListedWithTheReason) {
     EnvironmentGuard env;
     clearDriveVariables(env);
     platformtest::writeFile(root / "plain-file", "not a folder");
+    const std::string deep = folderBeyondPathMax(root.path());
     env.set("QIRA_DRIVE_C", c().string());
     env.set("QIRA_DRIVE_E", (root / "missing").string());
     env.set("QIRA_DRIVE_F", (root / "plain-file").string());
+    env.set("QIRA_DRIVE_G", deep);
     const auto missing = dos::posix::drivesWithoutFolder();
-    EXPECT_EQ(missing, (std::vector<std::pair<char, std::string>>{{'E', (root / "missing").string()},
-                                                                  {'F', (root / "plain-file").string()}}));
+    EXPECT_EQ(missing, (std::vector<dos::posix::MissingFolder>{
+                           {'E', (root / "missing").string(), ""},
+                           {'F', (root / "plain-file").string(), ""},
+                           {'G', deep, std::make_error_code(std::errc::filename_too_long).message()}}));
 }
 
 }  // namespace

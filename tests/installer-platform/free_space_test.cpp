@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "installer/platform/posix/free_space.h"
-#include "installer/platform/posix/scripted.h"
+#include "host/drives/dos_free_space.h"
+#include "tests/common/scripted_posix_machine.h"
 #include "tests/installer-platform/platform_support.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(FreeSpace, CountsWholeClustersUpToTheLargestDosCount) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.bytes);
-        const DiskFreeInfo info = dosFreeSpace(test.bytes);
+        const auto info = dosFreeSpace(test.bytes);
         EXPECT_EQ(info.availClusters, test.clusters);
         EXPECT_EQ(info.bytesPerSector, 512);
         EXPECT_EQ(info.sectorsPerCluster, 64);
@@ -60,7 +60,7 @@ TEST(FreeSpace, ComesFromTheFileSystemOfTheDrivesFolder) {
     ASSERT_EQ(std::sscanf(commandOutput("stat -f -c '%a %S' " + folder.path().string()).c_str(), "%llu %llu", &blocks,
                           &blockSize),
               2);
-    const DiskFreeInfo expected = dosFreeSpace(uint64_t(blocks * blockSize));
+    const auto expected = dosFreeSpace(uint64_t(blocks * blockSize));
     EXPECT_EQ(info.bytesPerSector, 512);
     EXPECT_EQ(info.sectorsPerCluster, 64);
     // Others may write to the disk meanwhile: allow 1 MB of drift.

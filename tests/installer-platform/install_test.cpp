@@ -63,13 +63,15 @@ TEST_F(Install, InstallsTheDemoDiskFromKeyBytes) {
 
 TEST_F(Install, AnExtendedKeyIsAZeroByteAndItsScanCode) {
     // In the directory editor the 0 is refused and the scan code 48h of
-    // cursor up is stored like the letter H.
+    // cursor up is stored like the letter H: \QIRAPLAYH, which DOS, and so
+    // the host drive, makes QIRAPLAY.
     using namespace std::string_literals;
     const ProcessResult result = run("nynnnnC\0\x48\ry"s);
     EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Install to C:\\QIRAPLAYH ?"), std::string::npos) << result.out;
     EXPECT_EQ(platformtest::listTree(c.path()),
-              (std::vector<std::string>{"QIRAPLAYH", "QIRAPLAYH/ADLIB.DRV", "QIRAPLAYH/QIRAPLAY.CFG",
-                                        "QIRAPLAYH/QIRAPLAY.EXE", "QIRAPLAYH/SBPRO.DRV"}));
+              (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/ADLIB.DRV", "QIRAPLAY/QIRAPLAY.CFG",
+                                        "QIRAPLAY/QIRAPLAY.EXE", "QIRAPLAY/SBPRO.DRV"}));
 }
 
 TEST_F(Install, TheEndOfTheInputAborts) {
@@ -121,6 +123,36 @@ TEST_F(Install, ADirectoryEndingInABackslashIsRefusedAsOnDos) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "\nUnable to create directory '\\QIRAPLAY\\'.\nInstallation aborted.\n\n");
     EXPECT_TRUE(fs::is_empty(c.path()));
+}
+
+// The directory as DOS takes it: a device name refused with the message of
+// the forbidden characters, before a folder of that name is made; a name of
+// two dots refused as DOS refuses it; a long name cut to 8.3, so that a DOS program run later over the folder finds it
+// (the same on DOS: tests/dos/dosbox_install.cpp).
+TEST_F(Install, DeviceNamesAreRefusedAndLongNamesCutAsOnDos) {
+    const struct {
+        std::string typed;
+        int status;
+        std::string err;
+        std::vector<std::string> made;
+    } cases[] = {
+        {"\\NUL", 1, "\nUnable to create directory '\\NUL'.\nInstallation aborted.\n\n", {}},
+        {"\\CON.DIR", 1, "\nUnable to create directory '\\CON.DIR'.\nInstallation aborted.\n\n", {}},
+        {"\\AUX", 1, "\nUnable to create directory '\\AUX'.\nInstallation aborted.\n\n", {}},
+        {"\\A.B.C", 1, "\nUnable to create directory '\\A.B.C'.\nInstallation aborted.\n\n", {}},
+        {"\\LONGDIRNAME",
+         0,
+         "qira-install: C:\\LONGDIRN is the host folder " + (c / "LONGDIRN").string() + "\n",
+         {"LONGDIRN", "LONGDIRN/README"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        fs::remove_all(c / "LONGDIRN");
+        const ProcessResult result = run("nnnynnC" + std::string(9, '\b') + test.typed + "\ry");
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.err, test.err);
+        EXPECT_EQ(platformtest::listTree(c.path()), test.made);
+    }
 }
 
 // A module that cannot be unpacked makes the interpreter end with a

@@ -85,6 +85,11 @@ ProcessResult runProcess(const ProcessOptions& options) {
         }
         ::close(fd);
     });
+    std::thread signaller([&options, child] {
+        if (options.signal == 0) return;
+        std::this_thread::sleep_for(options.signalAfter);
+        ::kill(child, options.signal);
+    });
     ProcessResult result{};
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
@@ -103,6 +108,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
         }
     }
     feeder.join();
+    signaller.join();
     int status = 0;
     ::waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,6 +1,7 @@
 // Helpers for the platform tests: temporary folders and child processes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -43,6 +44,8 @@ struct ProcessOptions {
     fs::path workingDirectory;
     std::string input;                  // standard input, then its end
     std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE for the child
+    int signal = 0;                     // sent to the child this long after its start
+    std::chrono::microseconds signalAfter{0};
 };
 
 // Runs a program to its end, standard output and error captured.

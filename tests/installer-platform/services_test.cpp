@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "installer/platform/posix/scripted.h"
+#include "tests/common/scripted_posix_machine.h"
 #include "tests/installer-platform/platform_support.h"
 
 namespace {

@@ -2,8 +2,7 @@
 // handed down in the environment, as the installer runs it.
 #include <gtest/gtest.h>
 
-#include <archive.h>
-#include <archive_entry.h>
+#include <csignal>
 
 #include "tests/installer-platform/platform_support.h"
 #include "tests/common/zip_builder.h"
@@ -26,8 +25,11 @@ protected:
     fs::path c() const { return root / "c"; }
     fs::path disk() const { return root / "disk"; }
 
-    ProcessResult run(const std::string& command, std::optional<long> fileSizeLimit = std::nullopt) const {
+    ProcessResult run(const std::string& command, std::optional<long> fileSizeLimit = std::nullopt, int signal = 0,
+                      std::chrono::microseconds signalAfter = {}) const {
         ProcessOptions options;
+        options.signal = signal;
+        options.signalAfter = signalAfter;
         options.arguments = {platformtest::standInPath().string(), "/c", command};
         options.setEnv = {{"QIRA_DRIVE_A", disk().string()},
                           {"QIRA_DRIVE_C", c().string()},
@@ -121,37 +123,6 @@ TEST_F(StandIn, RunsAHostProgramWithItsArguments) {
     }
 }
 
-// A ZIP archive written with libarchive, entries as given, of any type.
-struct Entry {
-    std::string name{};
-    std::string data{};
-    mode_t type = AE_IFREG;
-    std::string link{};
-};
-
-std::string zipArchive(const std::vector<Entry>& entries) {
-    std::string bytes(1 << 20, '\0');
-    size_t used = 0;
-    archive* zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    archive_write_open_memory(zip, bytes.data(), bytes.size(), &used);
-    for (const Entry& e : entries) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.name.c_str());
-        archive_entry_set_filetype(entry, e.type);
-        archive_entry_set_perm(entry, 0644);
-        if (!e.link.empty()) archive_entry_set_symlink(entry, e.link.c_str());
-        archive_entry_set_size(entry, la_int64_t(e.data.size()));
-        archive_write_header(zip, entry);
-        archive_write_data(zip, e.data.data(), e.data.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(zip);
-    archive_write_free(zip);
-    bytes.resize(used);
-    return bytes;
-}
-
 TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
     // The archive comes from Info-ZIP's zip, not from the code under test.
     fs::create_directories(root / "files" / "DRIVERS");
@@ -180,37 +151,129 @@ TEST_F(StandIn, UnpacksAModuleIntoTheDirectoryOfItsArgument) {
         EXPECT_EQ(platformtest::readFile(c() / "QIRAPLAY" / "DRIVERS" / "ADLIB.DRV"), "driver");
         EXPECT_NE(result.out.find("QIRAPLAY.EXE"), std::string::npos);
     }
-    EXPECT_EQ(run("QIRAMUSC.EXE C:\\MISSING\\").status, 1);
-    EXPECT_EQ(run("QIRAMUSC.EXE").status, 1);
+    // In MODULE.STB's words: the module's name, the destination with its backslash.
+    const struct {
+        const char* command;
+        const char* err;
+    } refused[] = {
+        {"QIRAMUSC.EXE C:\\MISSING", "QIRAMUSC.EXE: Invalid directory - C:\\MISSING\\\n"},
+        {"QIRAMUSC.EXE", "QIRAMUSC.EXE: Required parameter missing\n"},
+    };
+    for (const auto& test : refused) {
+        const ProcessResult result = run(test.command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, test.err);
+    }
 }
 
-TEST_F(StandIn, RefusesAModuleWithEntriesThatLeaveTheDirectory) {
+// Every name DOS would not keep as it stands is refused, the same names and
+// words as MODULE.STB (tests/dos/dosbox_install.cpp): a way out of the
+// destination or a device is unsafe; a name DOS would cut or change is no
+// DOS name, also one in UTF-8.
+TEST_F(StandIn, RefusesAModuleWithNamesDosWouldNotKeep) {
     fs::create_directories(root / "elsewhere");
     fs::create_directory_symlink(root / "elsewhere", c() / "QIRAPLAY" / "LINK");
     const struct {
-        const char* name;
-        std::vector<Entry> entries;
+        std::string name;
+        std::string message;
+        uint16_t flags = 0;
     } cases[] = {
-        {"parent directory", {{"GOOD.TXT", "good"}, {"../EVIL.TXT", "evil"}}},
-        {"parent inside a path", {{"GOOD.TXT", "good"}, {"SUB/../../EVIL.TXT", "evil"}}},
-        {"backslashes", {{"GOOD.TXT", "good"}, {"..\\EVIL.TXT", "evil"}}},
-        {"absolute name", {{"GOOD.TXT", "good"}, {"/tmp/EVIL.TXT", "evil"}}},
-        {"drive letter", {{"GOOD.TXT", "good"}, {"C:EVIL.TXT", "evil"}}},
-        {"empty component", {{"GOOD.TXT", "good"}, {"SUB//EVIL.TXT", "evil"}}},
-        {"symbolic link", {{"GOOD.TXT", "good"}, {"EVIL", "", AE_IFLNK, "/etc"}}},
-        {"through a link in the target", {{"LINK/EVIL.TXT", "evil"}}},
+        {"../EVIL.TXT", "unsafe entry: ..\\EVIL.TXT"},
+        {"SUB/../../EVIL.TXT", "unsafe entry: SUB\\..\\..\\EVIL.TXT"},
+        {"..\\EVIL.TXT", "unsafe entry: ..\\EVIL.TXT"},
+        {"/tmp/EVIL.TXT", "unsafe entry: \\tmp\\EVIL.TXT"},
+        {"C:EVIL.TXT", "unsafe entry: C:EVIL.TXT"},
+        {"SUB//EVIL.TXT", "unsafe entry: SUB\\\\EVIL.TXT"},
+        {"...\\X1.TXT", "unsafe entry: ...\\X1.TXT"},
+        {"....\\X2.TXT", "unsafe entry: ....\\X2.TXT"},
+        {".....\\X3.TXT", "unsafe entry: .....\\X3.TXT"},
+        {"SUB\\...\\X5.TXT", "unsafe entry: SUB\\...\\X5.TXT"},
+        {".. \\X7.TXT", "unsafe entry: .. \\X7.TXT"},
+        {" ..\\X8.TXT", "unsafe entry:  ..\\X8.TXT"},
+        {"..  \\X9.TXT", "unsafe entry: ..  \\X9.TXT"},
+        {"./X.TXT", "unsafe entry: .\\X.TXT"},
+        {"NUL", "unsafe entry: NUL"},
+        {"con.txt", "unsafe entry: con.txt"},
+        {"SUB/AUX/X.TXT", "unsafe entry: SUB\\AUX\\X.TXT"},
+        {"LPT1.DOC", "unsafe entry: LPT1.DOC"},
+        {"LONGFILENAME.TXT", "not a DOS name: LONGFILENAME.TXT"},
+        {"README.TEXT", "not a DOS name: README.TEXT"},
+        {"A B.TXT", "not a DOS name: A B.TXT"},
+        {"FOO.", "not a DOS name: FOO."},
+        {".PROFILE", "not a DOS name: .PROFILE"},
+        {"A.B.C", "not a DOS name: A.B.C"},
+        {"CAF\xC3\x89.TXT", "not a DOS name: CAF\xC3\x89.TXT", 0x800},
+        {"LINK/EVIL.TXT", "cannot write LINK\\EVIL.TXT"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        platformtest::writeFile(disk() / "EVIL.EXE", zipArchive(test.entries));
+        platformtest::writeFile(
+            disk() / "EVIL.EXE",
+            zipbuilder::build({{"GOOD.TXT", "good"}, {test.name, "evil", false, {}, {}, test.flags}}));
         const ProcessResult result = run("EVIL.EXE C:\\QIRAPLAY\\");
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("unsafe entry"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, "EVIL.EXE: " + test.message + "\n");
         EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/LINK"}));
         EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
         EXPECT_FALSE(fs::exists(root / "EVIL.TXT"));
         EXPECT_FALSE(fs::exists("/tmp/EVIL.TXT"));
     }
+}
+
+// A signal at points all through a long unpack: qiracmd ends by it, and
+// the destination holds nothing of the module, its older file as it was;
+// or, where the signal came too late, all of it. SIGKILL, which no program
+// can catch, leaves temporary files; the next run into the folder removes
+// them.
+TEST_F(StandIn, ASignalInMidUnpackLeavesNothing) {
+    std::string big(48 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 >> 3);
+    platformtest::writeFile(disk() / "BIG.EXE", zipbuilder::build({{"SMALL.TXT", "newer"}, {"BIG.DAT", big}}));
+    const std::vector<std::string> older{"QIRAPLAY", "QIRAPLAY/SMALL.TXT"};
+    int interrupted = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int after : {2, 60, 150, 280, 450}) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(after) + " ms");
+            fs::remove_all(c() / "QIRAPLAY");
+            platformtest::writeFile(c() / "QIRAPLAY" / "SMALL.TXT", "older");
+            const ProcessResult result =
+                run("BIG.EXE C:\\QIRAPLAY\\", std::nullopt, signal, std::chrono::milliseconds(after));
+            if (result.status == 0) {
+                EXPECT_EQ(platformtest::listTree(c()),
+                          (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/BIG.DAT", "QIRAPLAY/SMALL.TXT"}));
+                continue;
+            }
+            ++interrupted;
+            EXPECT_EQ(result.status, 128 + signal) << result.err;
+            EXPECT_EQ(platformtest::listTree(c()), older);
+            EXPECT_EQ(platformtest::readFile(c() / "QIRAPLAY" / "SMALL.TXT"), "older");
+        }
+    }
+    EXPECT_GE(interrupted, 6) << "the signals came after the unpacking";
+
+    fs::remove_all(c() / "QIRAPLAY");
+    fs::create_directories(c() / "QIRAPLAY");
+    ProcessResult result = run("BIG.EXE C:\\QIRAPLAY\\", std::nullopt, SIGKILL, std::chrono::milliseconds(400));
+    ASSERT_EQ(result.status, 128 + SIGKILL);
+    platformtest::writeFile(disk() / "OTHER.EXE", zipbuilder::build({{"OTHER.TXT", "other"}}));
+    result = run("OTHER.EXE C:\\QIRAPLAY\\");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(platformtest::listTree(c()), (std::vector<std::string>{"QIRAPLAY", "QIRAPLAY/OTHER.TXT"}));
+}
+
+// DOS has no links: a link entry (Info-ZIP's zip -y stores one) unpacks as
+// the plain file DOS makes of it, its target's text, and no link is made.
+TEST_F(StandIn, ALinkEntryIsAPlainFile) {
+    fs::create_directories(root / "files");
+    platformtest::writeFile(root / "files" / "GOOD.TXT", "good");
+    fs::create_directory_symlink("/etc", root / "files" / "EVIL");
+    ASSERT_EQ(std::system(("cd " + (root / "files").string() + " && zip -q -0 -y ../LINKS.EXE GOOD.TXT EVIL").c_str()),
+              0);
+    fs::copy_file(root / "LINKS.EXE", disk() / "LINKS.EXE");
+    const ProcessResult result = run("LINKS.EXE C:\\QIRAPLAY\\");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::is_symlink(c() / "QIRAPLAY" / "EVIL"));
+    EXPECT_EQ(platformtest::readFile(c() / "QIRAPLAY" / "EVIL"), "/etc");
 }
 
 }  // namespace
@@ -243,7 +306,7 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
     std::string corrupted = good;
     corrupted[firstEntryData(good) + 3] ^= 0x5A;
     const std::size_t program = archiveStart(good);
-    const std::string bomb = zipbuilder::build({{"BIG.DAT", std::string(16 << 20, '\0'), true, 1000}});
+    const std::string bomb = zipbuilder::build({{"BIG.DAT", std::string(16 << 20, '\0'), false, 1000}});
     const struct {
         const char* name;
         std::string module;
@@ -261,10 +324,11 @@ TEST_F(StandIn, ADamagedModuleSaysWhatIsWrongAndLeavesNothing) {
          good.substr(0, program),
          {},
          "SAMPLES.EXE: not a module: no archive behind the DOS program\n"},
-        {"an entry that holds more than it declares",
-         bomb,
+        {"an entry that holds more than it declares", bomb, {}, "SAMPLES.EXE: damaged archive: bad entry BIG.DAT\n"},
+        {"a compressed entry, which MODULE.STB cannot unpack either",
+         zipbuilder::build({{"A.TXT", std::string(100, 'a'), true}}),
          {},
-         "SAMPLES.EXE: damaged archive: BIG.DAT holds more than its declared 1000 bytes\n"},
+         "SAMPLES.EXE: A.TXT is compressed or encrypted; modules store their files\n"},
         {"the disk fills up",
          zipbuilder::build({{"SMALL.TXT", std::string(500, 's')}, {"BIG.DAT", std::string(100000, 'b')}}), 4096,
          "SAMPLES.EXE: insufficient disk space for BIG.DAT\n"},

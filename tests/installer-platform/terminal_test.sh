@@ -118,13 +118,14 @@ expect_eq "$(cat "$work/status")" 0 "exit status"
 settings_restored
 expect_eq "$(row 4)" "Installation complete." "completion row"
 expect_eq "$(row 8)" "Type:  QIRAPLAY.EXE <ENTER>" "start hint"
-expect_eq "$(row 11)" "qira-install: C:\QIRAPLAYK is the host folder $work/c/QIRAPLAYK" "host folder row"
+# DOS makes \QIRAPLAYK the 8.3 name QIRAPLAY, and so does the host drive.
+expect_eq "$(row 11)" "qira-install: C:\QIRAPLAY is the host folder $work/c/QIRAPLAY" "host folder row"
 expect_eq "$(T display -p -t qira '#{cursor_y} #{cursor_x}')" "11 0" "cursor after the host folder line"
 for f in QIRAPLAY.EXE QIRAPLAY.CFG ADLIB.DRV SBPRO.DRV QIRAMUSC.DOC README BLUES.SNG MARCH.SNG WALTZ.SNG \
     STANDARD.BNK KAVLIN.EXE KAVLIN.TXT; do
-    [ -f "$work/c/QIRAPLAYK/$f" ] || fail "not installed: $f"
+    [ -f "$work/c/QIRAPLAY/$f" ] || fail "not installed: $f"
 done
-cmp -s "$disk/README" "$work/c/QIRAPLAYK/README" || fail "README copied wrongly"
+cmp -s "$disk/README" "$work/c/QIRAPLAY/README" || fail "README copied wrongly"
 
 # 2. Ctrl-C ends the installer at once with a non-zero status.
 start 80 25

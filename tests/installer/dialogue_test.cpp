@@ -217,6 +217,21 @@ TEST_F(Dialogue, InstallsTheChosenModulesInTableOrder) {
     EXPECT_EQ(m.directory[3], "\\QIRAPLAY");
 }
 
+TEST_F(Dialogue, EveryModuleIsInstalledByItsOwnFileAndForm) {
+    // Programs run with the destination; the plain file is copied.
+    EXPECT_EQ(run("nyyyyyc\ry"), 0);
+    EXPECT_EQ(m.commands, (std::vector<std::string>{
+                              "QIRAMUSC.EXE C:\\QIRAPLAY\\",
+                              "QIRADOCS.EXE C:\\QIRAPLAY\\",
+                              "copy README C:\\QIRAPLAY >nul",
+                              "SAMPLES.EXE C:\\QIRAPLAY\\",
+                              "KAVLINPG.EXE C:\\QIRAPLAY\\",
+                          }));
+    for (const char* description : {"QIRA Music System program/drivers", "QIRA Music System Documentation",
+                                    "README file", "Sample music/song files", "Kavlin .ROL Song File Player"})
+        EXPECT_NE(m.out.find(std::string("Installing ") + description + "...\n"), std::string::npos) << description;
+}
+
 TEST_F(Dialogue, ConfirmationShowsTheDirectoryWithoutATypedTrailingBackslash) {
     EXPECT_EQ(run("nnnynnc"
                   "\\\ry"),

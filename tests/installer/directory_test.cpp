@@ -87,16 +87,21 @@ TEST_F(Directory, CreationMakesOneLevelOnTheChosenDrive) {
 
 TEST_F(Directory, NamesDosRefusesAreNeverMade) {
     // The platform's own directory call would take these; they must not
-    // reach it, for the name goes on into the install command lines.
-    const char* refused[] = {"\\A>B", "\\X|Y", "\\A<B",  "\\A\"B", "\\A*",  "\\A?",  "\\A+B",  "\\A,B",
-                             "\\A;B", "\\A=B", "\\A[B]", "\\A/B",  "\\A:B", "\\A B", "\\A\tB", "\\A\x7f"};
+    // reach it, for the name goes on into the install command lines. A
+    // device name, in any component and with any extension, would have DOS
+    // copy the README to the device.
+    const char* refused[] = {"\\A>B",     "\\X|Y",     "\\A<B",      "\\A\"B",    "\\A*",  "\\A?",      "\\A+B",
+                             "\\A,B",     "\\A;B",     "\\A=B",      "\\A[B]",    "\\A/B", "\\A:B",     "\\A B",
+                             "\\A\tB",    "\\A\x7f",   "\\NUL",      "\\CON",     "\\AUX", "\\prn.txt", "NUL",
+                             "\\A\\COM1", "\\LPT3\\B", "\\CLOCK$.X", "\\COM4.DIR"};
     for (const char* name : refused) {
         m.events.clear();
         EXPECT_FALSE(directoryNameAllowed(name)) << name;
         EXPECT_FALSE(createDestination('C', name)) << name;
         EXPECT_EQ(m.events, std::vector<std::string>{"select C"}) << name;
     }
-    const char* allowed[] = {"\\QIRAPLAY", "GAMES", "\\A\\B", "\\A_B-C", "\\$#!(1)", "\\A.B"};
+    const char* allowed[] = {"\\QIRAPLAY", "GAMES",    "\\A\\B", "\\A_B-C", "\\$#!(1)", "\\A.B",
+                             "\\NULL",     "\\CONFIG", "\\COM5", "\\LPT",   "\\XNUL"};
     for (const char* name : allowed) EXPECT_TRUE(directoryNameAllowed(name)) << name;
 }
 

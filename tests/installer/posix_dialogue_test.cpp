@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "installer/installer.h"
-#include "installer/platform/posix/scripted.h"
+#include "tests/common/scripted_posix_machine.h"
 
 namespace fs = std::filesystem;
 

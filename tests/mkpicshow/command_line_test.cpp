@@ -24,9 +24,16 @@ TEST_P(CommandLine, AnswersAsTheTableSays) {
     mktest::writePpm(dir / "in.ppm", mktest::makeImage(40, 30, [](unsigned x, unsigned y) {
                          return (x + y) % 2 ? 0xFFFFFFu : 0xFF0000u;
                      }));
+    // "DIR/" at the start of a word (or after "=" or ":") is the fresh folder.
+    auto inDir = [&](std::string a) {
+        for (const std::string mark : {"DIR/", "=DIR/", ":DIR/"})
+            if (const auto at = a.find(mark); at != std::string::npos && (mark[0] != 'D' || at == 0))
+                a.replace(at + (mark[0] == 'D' ? 0 : 1), 4, dir.path().string() + "/");
+        return a;
+    };
     std::vector<std::string> args;
     for (const std::string& a : c.args)
-        args.push_back(a == "IN" ? (dir / "in.ppm").string() : a == "OUT" ? (dir / "OUT.EXE").string() : a);
+        args.push_back(a == "IN" ? (dir / "in.ppm").string() : a == "OUT" ? (dir / "OUT.EXE").string() : inDir(a));
     const auto run = mktest::runMkpicshow(args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
@@ -67,7 +74,52 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unknownLong", {"--colour=red", "IN", "OUT"}, 2, "", "mkpicshow: unknown option '--colour'\n"},
         LineCase{"unknownShort", {"-x", "IN", "OUT"}, 2, "", "mkpicshow: unknown option '-x'\n"},
         LineCase{"missingValue", {"IN", "OUT", "--for"}, 2, "", "mkpicshow: option '--for' needs a value\n"},
-        LineCase{"valueOnAFlag", {"--dither=yes", "IN", "OUT"}, 2, "", "option '--dither' takes no value"},
+        LineCase{"valueOnAFlag", {"--verbose=yes", "IN", "OUT"}, 2, "", "option '--verbose' takes no value"},
+        LineCase{"ambiguous",
+                 {"--d", "IN", "OUT"},
+                 2,
+                 "",
+                 "mkpicshow: option '--d' is ambiguous; it could be --dither, --dump\n"},
+        LineCase{"ambiguousWithValue",
+                 {"--prev=vga:x.png", "IN", "OUT"},
+                 2,
+                 "",
+                 "option '--prev' is ambiguous; it could be --preview, --preview-pixels\n"},
+        LineCase{"abbreviationOfAnExactName", {"--dither", "IN", "OUT"}, 0, "", ""},
+        LineCase{"ditherOrdered", {"--dither=ordered", "--for=ega", "IN", "OUT"}, 0, "", ""},
+        LineCase{"ditherDiffusion", {"--dither=diffusion", "--for=cga", "IN", "OUT"}, 0, "", ""},
+        LineCase{"badDither", {"--dither=yes", "IN", "OUT"}, 2, "", "--dither takes diffusion or ordered, not \"yes\""},
+        LineCase{"bitsTheAdapterCannotShow",
+                 {"--for=cga", "--bits=8", "IN", "OUT"},
+                 2,
+                 "",
+                 "--for=cga takes pictures of 1 bit, not 8 bits\n"},
+        LineCase{"oneBitOnTheVga",
+                 {"--bits=1", "--for=vga", "IN", "OUT"},
+                 2,
+                 "",
+                 "--for=vga takes pictures of 2 to 4 or 8 bits, not 1 bit\n"},
+        LineCase{"unknownPreviewMachine",
+                 {"--preview=pdp11:x.png", "IN", "OUT"},
+                 2,
+                 "",
+                 "--preview takes a machine of all, svga, vga, ega, "},
+        LineCase{"previewsWithoutOutput", {"--preview=ega:DIR/e.png", "IN"}, 0, "", ""},
+        LineCase{"dumpWithoutOutput", {"--dump=DIR/d.ppm", "IN"}, 0, "", ""},
+        LineCase{"resizeWithoutAMode",
+                 {"--resize=fit", "IN", "OUT"},
+                 0,
+                 "",
+                 "warning: --resize applies to a picture fitted to a mode"},
+        LineCase{"placeWithoutAMode", {"--place=top-left", "IN", "OUT"}, 0, "", "warning: --place applies to"},
+        LineCase{"resizeWithAMode", {"--resize=fit", "--for=ega", "IN", "OUT"}, 0, "", ""},
+        LineCase{"standardOutputSaysWhichProgram",
+                 {"IN", "-"},
+                 0,
+                 "",
+                 "mkpicshow: writing the Linux program (picshow with the picture; --target=dos for the DOS one) to "
+                 "the standard output\n"},
+        LineCase{"standardOutputForDos", {"--target=dos", "IN", "-"}, 0, "", ""},
         LineCase{"badAdapter",
                  {"--for=mda", "IN", "OUT"},
                  2,
@@ -83,8 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "--background takes a colour name or #RRGGBB"},
         LineCase{"badHexColour", {"--background=#12345G", "IN", "OUT"}, 2, "", "--background takes"},
-        LineCase{"badPreview", {"--preview=vga", "IN", "OUT"}, 2, "", "--preview takes MACHINE:PNG"},
+        LineCase{"badPreview", {"--preview=vga", "IN", "OUT"}, 2, "", "--preview takes MACHINE:PNG or all:PREFIX"},
         LineCase{"oneArgument", {"IN"}, 2, "", "give one INPUT and one OUTPUT"},
+        LineCase{"noOutputForTheProgram", {"-v", "IN"}, 2, "", "give one INPUT and one OUTPUT"},
         LineCase{"threeArguments", {"IN", "OUT", "IN"}, 2, "", "give one INPUT and one OUTPUT"},
         LineCase{"twoStandardOutputs", {"--dump=-", "IN", "-"}, 2, "", "only one of the files written"},
         LineCase{"nothing", {}, 2, "", tryHelp}),

@@ -62,6 +62,8 @@ expect 'centre top-left' mkpicshow --place ''
 expect 'dos linux' mkpicshow --target ''
 expect 'trident: tseng:' mkpicshow --preview t
 expect 'svga:' mkpicshow --preview sv
+expect 'all:' mkpicshow --preview al
+expect 'diffusion ordered' mkpicshow --dither=
 expect 'ega:look.png' mkpicshow --preview ega:l
 expect 'photo.jpg' mkpicshow ph
 expect '' mkpicshow --version ''

@@ -124,15 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"egaTakesNoEightBits",
                   [](auto& p) { picture(p, 10, 10); },
                   {"--for=ega", "--bits=8"},
-                  1,
-                  "--for=ega takes pictures of 2 to 4 bits"},
+                  2,
+                  "--for=ega takes pictures of 2 to 4 bits, not 8 bits"},
         ErrorCase{"cgaTakesOneBit",
                   [](auto& p) { picture(p, 10, 10); },
                   {"--for=cga", "--bits=4"},
-                  1,
-                  "--for=cga takes pictures of 1 bits"},
-        ErrorCase{
-            "vgaTakesNoOneBit", [](auto& p) { picture(p, 10, 10); }, {"--for=vga", "--bits=1"}, 1, "2 to 4 or 8 bits"},
+                  2,
+                  "--for=cga takes pictures of 1 bit, not 4 bits"},
+        ErrorCase{"vgaTakesNoOneBit",
+                  [](auto& p) { picture(p, 10, 10); },
+                  {"--for=vga", "--bits=1"},
+                  2,
+                  "2 to 4 or 8 bits, not 1 bit"},
         ErrorCase{"firstRowTooLong",
                   [](auto& p) { writeFile(p, pcx(320, 30000, 2, [](unsigned) { return codedRow(30000, 28200); })); },
                   {},
@@ -153,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--dump=/nonexistent/d.ppm"},
                   1,
                   "cannot write"},
-        ErrorCase{"unknownMachine", [](auto& p) { picture(p, 10, 10); }, {"--preview=pdp11:x.png"}, 1, "pdp11"}),
+        ErrorCase{"unknownMachine", [](auto& p) { picture(p, 10, 10); }, {"--preview=pdp11:x.png"}, 2, "pdp11"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Row lengths right at the limits are accepted.

@@ -8,11 +8,14 @@
 # command on the image and a batch file of ours in a folder, and
 # dosbox-demo shows PICSHOW.EXE; the exit codes they print are DOS's.
 #
-#   dosbox_scripts_test.sh SCRIPTS_DIR QIRAMUSC.IMG PICSHOW.EXE
+# What is not a DOS program or a disk image is refused before DOSBox starts;
+# qira-dosbox, as the build tree holds it, starts each under its own name.
+#
+#   dosbox_scripts_test.sh SCRIPTS_DIR QIRAMUSC.IMG PICSHOW.EXE QIRA_DOSBOX
 #
 # Exit status 77 when DOSBox or Xvfb is missing.
 set -u
-scripts=$1 image=$2 picshow=$3
+scripts=$1 image=$2 picshow=$3 qira_dosbox=$4
 command -v dosbox >/dev/null 2>&1 || { echo "DOSBox is not installed: skipped"; exit 77; }
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
 
@@ -64,6 +67,38 @@ done
 run dosbox-install-demo
 [ "$status" = 2 ] || fail "dosbox-install-demo without a target folder: status $status"
 
+# A picture is not a DOS program, nor a floppy image.
+printf '\x89PNG\r\n\x1a\n' >"$work/photo.png"
+head -c 4096 /dev/zero >>"$work/photo.png"
+run dosbox-demo --exe="$work/photo.png"
+[ "$status" = 1 ] || fail "dosbox-demo on a PNG: status $status"
+[ "$err" = "dosbox-demo: $work/photo.png is not a DOS program (a DOS .EXE begins with MZ); make one with mkpicshow" ] ||
+  fail "dosbox-demo on a PNG: $err"
+for name in dosbox-run dosbox-install-demo; do
+  if [ $name = dosbox-run ]; then run $name "$work/photo.png"; else run $name --image="$work/photo.png" "$work/t"; fi
+  [ "$status" = 1 ] || fail "$name on a PNG: status $status"
+  [[ "$err" == *"photo.png is not a floppy image (no boot sector)"* ]] || fail "$name on a PNG: $err"
+done
+mkdir "$work/notdos"
+cp "$work/photo.png" "$work/notdos/SHOW.EXE"
+run dosbox-run "$work/notdos" SHOW.EXE
+[[ "$status $err" == "1 dosbox-run: $work/notdos/SHOW.EXE is not a DOS program"* ]] || fail "dosbox-run SHOW.EXE: $err"
+
+# qira-dosbox names each script by its command.
+if ! "$qira_dosbox" --help >"$work/out" 2>"$work/err" || ! grep -q '^Usage: qira-dosbox COMMAND' "$work/out"; then
+  fail "qira-dosbox --help: $(cat "$work/out")"
+fi
+"$qira_dosbox" demo --help >"$work/out" 2>&1
+grep -q '^Usage: qira-dosbox demo \[OPTION\]' "$work/out" || fail "qira-dosbox demo --help: $(head -n 1 "$work/out")"
+grep -q 'scripts/' "$work/out" && fail "qira-dosbox demo --help names the source tree"
+"$qira_dosbox" demo --exe="$work/photo.png" >/dev/null 2>"$work/err"
+status=$?
+if [ "$status" != 1 ] || ! grep -q '^qira-dosbox demo: .*is not a DOS program' "$work/err"; then
+  fail "qira-dosbox demo on a PNG: status $status: $(cat "$work/err")"
+fi
+"$qira_dosbox" frobnicate >/dev/null 2>"$work/err"
+[ $? = 2 ] || fail "qira-dosbox frobnicate: not status 2"
+
 # An X server of our own, on the display number it picks.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
@@ -112,6 +147,20 @@ compgen -G "$work/tmp/qira-dosbox.*" >/dev/null && fail "dosbox-run left its scr
 run dosbox-demo --machine=vgaonly --exe="$picshow" /W00
 [ "$status" = 0 ] || fail "dosbox-demo: status $status: $err"
 [ "$out" = "PICSHOW ended with exit code 0." ] || fail "dosbox-demo: $out"
+
+# The window has the monitor's 4:3 shape while mode 13h's 320x200 shows.
+if command -v xwininfo >/dev/null; then
+  "$scripts/dosbox-demo" --machine=vgaonly --exe="$picshow" /W03 >/dev/null 2>&1 &
+  demo=$!
+  shape=""
+  for _ in $(seq 100); do
+    shape=$(xwininfo -root -tree 2>/dev/null | sed -n 's/.*Program: *PICSHOW.* \([0-9]*x[0-9]*\)+.*/\1/p' | head -n 1)
+    [ -n "$shape" ] && break
+    sleep 0.1
+  done
+  wait "$demo"
+  [ "$shape" = 640x480 ] || fail "dosbox-demo: the window for mode 13h is '$shape', not 640x480"
+fi
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "the DOSBox scripts behave"

@@ -153,7 +153,7 @@ TEST(BankSequences, APictureOf480RowsProgramsFiveBanksInOrder) {
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(makePicture(640, 480, 8, 2)), " /TNG /W00", hooks);
     EXPECT_EQ(run.exitCode, 0);
-    const auto banks = writesTo(duringStep(machine->trace(), 6), 0x3CD, 0x3CD);
+    const auto banks = writesTo(duringStep(machine->trace(), stepRows), 0x3CD, 0x3CD);
     EXPECT_EQ(banks, (std::vector<emu::TraceEntry>{portOut(0x3CD, 0x00), portOut(0x3CD, 0x11), portOut(0x3CD, 0x22),
                                                    portOut(0x3CD, 0x33), portOut(0x3CD, 0x44)}));
 }
@@ -166,7 +166,7 @@ TEST(BankSequences, TheDeliveredPicturesSizeCrossesIntoBankOneAtRow102) {
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(p), " /OAK /W00", hooks);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(writesTo(duringStep(machine->trace(), 6), 0x3DF, 0x3DF),
+    EXPECT_EQ(writesTo(duringStep(machine->trace(), stepRows), 0x3DF, 0x3DF),
               (std::vector<emu::TraceEntry>{portOut(0x3DF, 0x00), portOut(0x3DF, 0x11)}));
     EXPECT_EQ(viewerState.currentBank, 1);
     EXPECT_EQ(compareScreen(*run.shown, p, Display::dac), "");

@@ -125,7 +125,7 @@ TEST(Detection, NoAdapterEndsWithTheMessageTheHelpAndCodeOne) {
     };
     const Outcome run = runFile(*machine, onePlaneFile(), " /W00", hooks);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{stepRasterOffset, stepSwitches, stepDetection}));
     const std::string help(helpText, std::string_view(helpText).find('$'));
     EXPECT_EQ(run.printed, "No graphics card available\r\n" + help);
 }

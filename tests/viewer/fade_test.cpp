@@ -34,14 +34,14 @@ Samples sampleFades(emu::Machine& machine, const std::vector<uint8_t>& file, con
     hooks.onStep = [&](uint8_t code, emu::Machine& m) {
         step = code;
         const uint32_t colour = m.screen().at(x, y);
-        if (code == 7) samples.beforeFadeIn = colour;
-        if (code == 8) samples.atWait = colour;
-        if (code == 10) samples.afterFadeOut = colour;
+        if (code == stepFadeIn) samples.beforeFadeIn = colour;
+        if (code == stepWait) samples.atWait = colour;
+        if (code == stepTextMode) samples.afterFadeOut = colour;
     };
     hooks.onRetraceWait = [&](emu::Machine& m) {
         const uint32_t colour = m.screen().at(x, y);
-        if (step == 7) samples.fadeIn.push_back(colour);
-        if (step == 9) samples.fadeOut.push_back(colour);
+        if (step == stepFadeIn) samples.fadeIn.push_back(colour);
+        if (step == stepFadeOut) samples.fadeOut.push_back(colour);
     };
     const Outcome run = runFile(machine, file, tail, hooks);
     if (exitCode) *exitCode = run.exitCode;

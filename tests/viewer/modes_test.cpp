@@ -96,7 +96,7 @@ TEST_P(Refusals, LeaveTheTextScreenAndEndWithCodeTwo) {
     const Outcome run = runFile(*machine, picture::buildFile(p), c.tail);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.printed, "Inappropriate video card.\r\n");
-    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{stepRasterOffset, stepSwitches, stepDetection, stepModeSet}));
     EXPECT_FALSE(run.final.graphics);
     EXPECT_EQ(machine->peek(emu::bda::videoMode), 0x03);
     EXPECT_EQ(viewerState.screenRows, 0);
@@ -110,7 +110,7 @@ TEST(Refusals, ProgramNothingBeforeTheMessage) {
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     runFile(*machine, picture::buildFile(makePicture(8, 2, 8, 2)), " /HER", hooks);
-    const auto step = duringStep(machine->trace(), 4);
+    const auto step = duringStep(machine->trace(), stepModeSet);
     ASSERT_EQ(step.size(), 2u);
     EXPECT_EQ(step[0], (emu::TraceEntry{Kind::interrupt, 0x21, 0x0900, true}));
     EXPECT_EQ(step[1], (emu::TraceEntry{Kind::interrupt, 0x21, 0x4C02, true}));
@@ -129,9 +129,15 @@ TEST(HerculesProgramming, RunsWithInterruptsDisabledFromTheFirstCrtcWrite) {
     }
     expected.push_back(portOut(0x3B8, 0x0A, false));
     expected.push_back(sti());
-    EXPECT_EQ(duringStep(machine->trace(), 4), expected);
+    EXPECT_EQ(duringStep(machine->trace(), stepModeSet), expected);
 
-    const auto restore = duringStep(machine->trace(), 10);
+    const auto restore = duringStep(machine->trace(), stepTextMode);
+    std::vector<emu::TraceEntry> textCrtc;
+    for (uint16_t i = 0; i < 12; ++i) {
+        textCrtc.push_back(portOut(0x3B4, i, false));
+        textCrtc.push_back(portOut(0x3B5, testdata::herculesTextCrtc[i], false));
+    }
+    EXPECT_EQ(writesTo(restore, 0x3B4, 0x3B5), textCrtc);
     ASSERT_GE(restore.size(), 4u);
     EXPECT_EQ(restore[0], portOut(0x3BF, 0x00));
     EXPECT_EQ(restore[1], portOut(0x3B8, 0x20));

@@ -120,7 +120,7 @@ TEST(DacLoad, WaitsOutTheRetraceThenWritesEveryEntryWithItsIndex) {
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     runFile(*machine, picture::buildFile(p), " /W00", hooks);
-    const auto setup = duringStep(machine->trace(), 4);
+    const auto setup = duringStep(machine->trace(), stepModeSet);
     // The mode set, then the retrace wait with interrupts disabled.
     auto at = std::find_if(setup.begin(), setup.end(),
                            [](const emu::TraceEntry& e) { return e.kind == Kind::disableInterrupts; });
@@ -150,7 +150,7 @@ TEST(DacLoad, FadesWantedLoadBlackAndTheVgaPathStillMapsTheAttributes) {
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     runFile(*machine, picture::buildFile(makePicture(16, 4, 4, 2, 21)), " /W00 /FAD", hooks);
     std::vector<emu::TraceEntry> calls;
-    for (const auto& e : duringStep(machine->trace(), 4))
+    for (const auto& e : duringStep(machine->trace(), stepModeSet))
         if (e.kind == Kind::interrupt) calls.push_back(e);
     ASSERT_EQ(calls.size(), 33u);
     EXPECT_EQ(calls[0].value, 0x0012);

@@ -19,9 +19,10 @@ void poisonBehindImage(emu::Machine& machine) {
     }
 }
 
-picture::Picture flatPicture(uint16_t width, uint16_t height, int16_t bitsPerPixel, uint16_t compression) {
-    picture::Picture p = makePicture(width, height, bitsPerPixel, compression, 11);
-    return p;
+// Runs, single bytes and high values in every row, so that a row drawn from
+// the wrong place in the raster shows.
+picture::Picture mixedPicture(uint16_t width, uint16_t height, int16_t bitsPerPixel, uint16_t compression) {
+    return makePicture(width, height, bitsPerPixel, compression, 11);
 }
 
 // The picture as far as its rows are complete, colour 0 below.
@@ -51,7 +52,7 @@ class Truncated : public testing::TestWithParam<TruncationCase> {};
 TEST_P(Truncated, DrawsTheCompleteRowsAndReadsNothingBeyond) {
     const TruncationCase& c = GetParam();
     auto machine = makeMachine(c.machine);
-    const picture::Picture p = flatPicture(320, 200, c.bitsPerPixel, c.compression);
+    const picture::Picture p = mixedPicture(320, 200, c.bitsPerPixel, c.compression);
     // Cut the raster right after the rows up to row 60.
     std::size_t cut = 0;
     for (unsigned row = 0; row < 60; ++row)
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Truncated, testing::ValuesIn(truncations));
 
 TEST(Truncated, AFileEndingBeforeTheRasterDrawsNothing) {
     auto machine = makeMachine("vga");
-    const picture::Picture p = flatPicture(320, 200, 8, 2);
+    const picture::Picture p = mixedPicture(320, 200, 8, 2);
     auto file = picture::buildFile(p);
     file.resize(picture::headerBytes + 0x2000);
     RunHooks hooks;
@@ -84,7 +85,7 @@ TEST(Truncated, AFileEndingBeforeTheRasterDrawsNothing) {
 TEST(Truncated, ARowCutInsideARunStopsThere) {
     // The last byte of the file is a run code without its value byte.
     auto machine = makeMachine("vga");
-    picture::Picture p = flatPicture(64, 2, 8, 2);
+    picture::Picture p = mixedPicture(64, 2, 8, 2);
     std::fill(p.pixels.begin(), p.pixels.end(), uint8_t(9));
     std::vector<uint8_t> raster = {0xE0, 9, 0xE0, 9, 0xE0};  // row 0, then half of row 1's first code
     RunHooks hooks;
@@ -99,7 +100,7 @@ TEST(Truncated, ACodedRowNeverWrapsToTheSegmentsStart) {
     // up to the segment's end. Read on from offset 0, the decoder would meet
     // the jump and the descriptor at the image's start and draw them.
     auto machine = makeMachine("vga");
-    picture::Picture p = flatPicture(320, 2, 8, 2);
+    picture::Picture p = mixedPicture(320, 2, 8, 2);
     p.bytesPerLine = 32767;
     std::vector<uint8_t> raster;
     while (raster.size() < 0x10000 - picture::rasterStart + 4000) {
@@ -116,7 +117,7 @@ TEST(Truncated, ACodedRowNeverWrapsToTheSegmentsStart) {
 
 TEST(NoRows, HeightZeroDrawsNothingAndReadsNothing) {
     auto machine = makeMachine("vga");
-    picture::Picture p = flatPicture(320, 200, 8, 2);
+    picture::Picture p = mixedPicture(320, 200, 8, 2);
     auto file = picture::buildFile(p);
     file[picture::headerBytes + 0x0D] = 0;
     file[picture::headerBytes + 0x0E] = 0;
@@ -130,7 +131,7 @@ TEST(NoRows, HeightZeroDrawsNothingAndReadsNothing) {
 
 TEST(RunOfNone, ConsumesItsValueByteAndStoresNothing) {
     auto machine = makeMachine("vga");
-    picture::Picture p = flatPicture(8, 2, 8, 2);
+    picture::Picture p = mixedPicture(8, 2, 8, 2);
     const uint8_t row0[] = {1, 2, 3, 4, 5, 6, 7, 8};
     const uint8_t row1[] = {9, 9, 9, 9, 9, 9, 9, 9};
     std::copy(row0, row0 + 8, p.pixels.begin());
@@ -145,7 +146,7 @@ TEST(RunOfNone, ConsumesItsValueByteAndStoresNothing) {
 
 TEST(RunOfNone, ARunPastThePlaneEndIsCutAndTheNextRowStartsWithTheNextCode) {
     auto machine = makeMachine("vga");
-    picture::Picture p = flatPicture(8, 2, 8, 2);
+    picture::Picture p = mixedPicture(8, 2, 8, 2);
     std::fill(p.pixels.begin(), p.pixels.begin() + 8, uint8_t(4));
     std::fill(p.pixels.begin() + 8, p.pixels.end(), uint8_t(6));
     const std::vector<uint8_t> raster = {0xC5, 4, 0xC9, 4, 0xC8, 6};  // 5 + 9 fours for an 8-byte row
@@ -173,7 +174,7 @@ TEST_P(EmptyRows, StoreNothingOutsideTheirRow) {
     const EmptyRowCase& c = GetParam();
     auto machine = makeMachine("vga");
     // The raster: bytes that would paint colour 3 wherever they were stored.
-    picture::Picture p = flatPicture(8, 100, 8, 2);
+    picture::Picture p = mixedPicture(8, 100, 8, 2);
     const std::vector<uint8_t> raster(20000, 0x03);
     auto file = picture::buildFileWithRaster(p, raster);
     auto putWord = [&](std::size_t at, uint16_t v) {

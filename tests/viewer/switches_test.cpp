@@ -141,7 +141,7 @@ TEST(SwitchesInTheRun, VersionEndsTheRunBeforeAnyDisplayChange) {
     auto machine = makeMachine("vga");
     const Outcome run = runFile(*machine, pictureFile(8), " /CGA /VER /W00");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(run.postCodes, (std::vector<uint8_t>{stepRasterOffset, stepSwitches}));
     EXPECT_FALSE(run.final.graphics);
     EXPECT_EQ(machine->peek(emu::bda::videoMode), 0x03);
 }

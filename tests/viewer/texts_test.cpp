@@ -1,5 +1,5 @@
-// The viewer's fixed texts, byte for byte, written out here independently.
-#include "tests/common/hercules_crtc.h"
+// The viewer's fixed texts as it prints them, byte for byte, written out here
+// independently.
 #include "tests/viewer/viewer_run.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +29,46 @@ const char* const helpLines[] = {
     "/FAD - Fade in and out (VGA only)",
 };
 
+// As the print service shows it: the text up to its "$".
 std::string expectedHelp() {
     std::string text;
     for (const char* line : helpLines) text += std::string(7, ' ') + line + "\r\n";
-    return text + "$";
+    return text;
 }
 
-TEST(Texts, MessagesAreExact) {
-    EXPECT_STREQ(noCardMessage, "No graphics card available\r\n$");
-    EXPECT_STREQ(unsuitableCardMessage, "Inappropriate video card.\r\n$");
-    EXPECT_EQ(std::string(helpText), expectedHelp());
+struct PrintedCase {
+    const char* machine;
+    const char* tail;
+    int16_t bitsPerPixel;
+    std::string printed;
+    int exitCode;
+};
+
+void PrintTo(const PrintedCase& c, std::ostream* os) { *os << c.machine << " \"" << c.tail << "\""; }
+
+class Printed : public testing::TestWithParam<PrintedCase> {};
+
+TEST_P(Printed, IsTheTextByteForByte) {
+    const PrintedCase& c = GetParam();
+    auto machine = makeMachine(c.machine);
+    const Outcome run = runFile(*machine, picture::buildFile(makePicture(16, 4, c.bitsPerPixel, 2)), c.tail);
+    EXPECT_EQ(run.printed, c.printed);
+    EXPECT_EQ(run.exitCode, c.exitCode);
 }
 
-TEST(Texts, VersionNoticeHasItsThreeLines) {
-    const std::string notice(versionNotice);
-    ASSERT_FALSE(notice.empty());
-    EXPECT_EQ(notice.back(), '$');
-    EXPECT_EQ(notice.find('$'), notice.size() - 1);
+INSTANTIATE_TEST_SUITE_P(Texts, Printed,
+                         testing::Values(PrintedCase{"mda", " /W00", 8,
+                                                     "No graphics card available\r\n" + expectedHelp(), 1},
+                                         PrintedCase{"vga", " /CGA /W00", 8, "Inappropriate video card.\r\n", 2},
+                                         PrintedCase{"vga", " /W00", 8, "", 0}));
+
+TEST(Texts, TheVersionNoticeHasItsThreeLines) {
+    auto machine = makeMachine("vga");
+    const Outcome run = runFile(*machine, picture::buildFile(makePicture(16, 4, 8, 2)), " /VER");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& notice = run.printed;
     const std::string first = "This is a self executing picture created by Imagiforge, from\r\n";
-    const std::string last = "number of the software in this picture is 1.3.\r\n$";
+    const std::string last = "number of the software in this picture is 1.3.\r\n";
     ASSERT_EQ(notice.compare(0, first.size(), first), 0) << notice;
     ASSERT_GE(notice.size(), first.size() + last.size());
     EXPECT_EQ(notice.substr(notice.size() - last.size()), last);
@@ -61,22 +82,9 @@ TEST(Texts, VersionNoticeHasItsThreeLines) {
     EXPECT_GT(middle.size(), std::strlen("Quillmere Inc., . The version\r\n"));
 }
 
-TEST(Texts, TheSwitchTableNamesEverySwitch) {
-    EXPECT_EQ(std::string(viewerState.switchTable, sizeof viewerState.switchTable),
-              "/CGA/EGA/VGA/HER/VER/DIS/PAR/ATI/TNG/TRI/OAK/W/KEY/FAD");
-}
-
-TEST(State, LoadValuesAndLayout) {
+TEST(State, ZeroedAtLoadAndLaidOutAsTheImage) {
     loadViewerState();
     const ViewerState& s = viewerState;
-    EXPECT_EQ(s.adapterKind, -1);
-    EXPECT_EQ(s.currentBank, -1);
-    EXPECT_EQ(s.waitSeconds, -1);
-    EXPECT_EQ(s.paletteStride, 3);
-    EXPECT_EQ(s.decimalBase, 10);
-    EXPECT_EQ(s.ticksPerSecond, 18);
-    EXPECT_EQ(std::memcmp(s.herculesGraphicsCrtc, testdata::herculesGraphicsCrtc.data(), 12), 0);
-    EXPECT_EQ(std::memcmp(s.herculesTextCrtc, testdata::herculesTextCrtc.data(), 12), 0);
     for (uint8_t byte : s.fadePalette) ASSERT_EQ(byte, 0);
     for (uint8_t byte : s.rowTable.bytes) ASSERT_EQ(byte, 0);
     // Field widths, in the order of the image.

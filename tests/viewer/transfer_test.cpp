@@ -16,7 +16,7 @@ std::vector<emu::TraceEntry> rowLoopTrace(const char* machineName, const picture
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     const Outcome run = runFile(*machine, picture::buildFile(p), tail, hooks);
     EXPECT_EQ(run.exitCode, 0);
-    return duringStep(machine->trace(), 6);
+    return duringStep(machine->trace(), stepRows);
 }
 
 struct MaskCase {

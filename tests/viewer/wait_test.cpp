@@ -20,7 +20,7 @@ std::vector<uint8_t> smallPicture() { return picture::buildFile(makePicture(32, 
 struct WaitCase {
     const char* tail;
     std::optional<emu::Keystroke> keyBeforeRun;
-    std::optional<emu::Microseconds> keyAfterWaitBegins;  // typed this long after step 8
+    std::optional<emu::Microseconds> keyAfterWaitBegins;  // typed this long after the wait begins
     emu::Keystroke key;
     int exitCode;
     uint32_t minTicks, maxTicks;  // BIOS ticks from the wait's start to its end
@@ -53,7 +53,7 @@ TEST_P(Waits, EndAsTheKindOfWaitSays) {
         if (c.keyBeforeRun) m.typeKey(*c.keyBeforeRun);
     };
     hooks.onStep = [&](uint8_t step, emu::Machine& m) {
-        if (step == 8 && c.keyAfterWaitBegins) m.typeKeyAt(m.now() + *c.keyAfterWaitBegins, c.key);
+        if (step == stepWait && c.keyAfterWaitBegins) m.typeKeyAt(m.now() + *c.keyAfterWaitBegins, c.key);
     };
     const Outcome run = runFile(*machine, smallPicture(), c.tail, hooks);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -89,8 +89,8 @@ TEST(TimedWait, TheReplacedHandlerGetsNoTicksDuringTheWaitAndGetsThemBackAfter) 
         m.setVector(0x1C, previous);
     };
     hooks.onStep = [&](uint8_t step, emu::Machine&) {
-        if (step == 8) atWait = ticksSeen;
-        if (step == 9) afterWait = ticksSeen;
+        if (step == stepWait) atWait = ticksSeen;
+        if (step == stepFadeOut) afterWait = ticksSeen;
     };
     const Outcome run = runFile(*machine, smallPicture(), " /W02 /FAD", hooks);
     EXPECT_EQ(run.exitCode, 0);
@@ -121,7 +121,7 @@ TEST(TimedWait, ChangesTheVectorOnlyWithInterruptsDisabledAndSleepsBetweenTicks)
     RunHooks hooks;
     hooks.beforeRun = [](emu::Machine& m) { m.setTracing(true); };
     runFile(*machine, smallPicture(), " /W01", hooks);
-    const auto wait = duringStep(machine->trace(), 8);
+    const auto wait = duringStep(machine->trace(), stepWait);
     ASSERT_GE(wait.size(), 9u);
     const std::vector<emu::TraceEntry> start = {cli(), {Kind::interrupt, 0x21, 0x351C, false}, sti(),
                                                 cli(), {Kind::interrupt, 0x21, 0x251C, false}, sti()};

@@ -1,5 +1,8 @@
 #include "tools/mkpicshow/colours.h"
 
+#include "tools/mkpicshow/dither.h"
+#include "tools/mkpicshow/palette_choice.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -90,7 +93,20 @@ bool backgroundFirst(IndexedImage& image, Rgb background, std::size_t count, boo
     return !required;
 }
 
-FittedColours blackAndWhite(const RgbImage& image, Dither dither) {
+Spread spreadFor(Dither dither) {
+    switch (dither) {
+        case Dither::ordered:
+            return Spread::ordered;
+        case Dither::off:
+            return Spread::nearest;
+        case Dither::automatic:
+        case Dither::diffusion:
+            break;
+    }
+    return Spread::diffusion;
+}
+
+FittedColours blackAndWhite(const RgbImage& image, Dither dither, double aspect) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     if (auto exact = exactColours(image, 2)) {
         const bool bw =
@@ -101,52 +117,53 @@ FittedColours blackAndWhite(const RgbImage& image, Dither dither) {
             return {*exact, false};
         }
     }
-    QuantiseOptions options;
-    options.fixed = {black, white};
-    options.onlyFixed = true;
-    options.dither = ditherLevel(dither);
-    IndexedImage out = quantise(image, options);
-    moveTo(out, black, 0);
-    return {out, true};
+    return {{image.width, image.height, {black, white}, mapOntoBlackAndWhite(image, spreadFor(dither), aspect)}, true};
 }
 
-FittedColours egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+// The EGA's 64 colours: every component at one of its four levels.
+std::vector<Rgb> egaColoursAll() {
+    std::vector<Rgb> all;
+    for (uint8_t r : {0x00, 0x55, 0xAA, 0xFF})
+        for (uint8_t g : {0x00, 0x55, 0xAA, 0xFF})
+            for (uint8_t b : {0x00, 0x55, 0xAA, 0xFF}) all.push_back({r, g, b});
+    return all;
+}
+
+FittedColours egaColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background,
+                         double aspect) {
     const Rgb shownBackground = egaShown(background.colour);
+    // A picture in EGA colours already keeps them; any other colour is
+    // mixed from the EGA's, so that an area keeps its mean colour.
     if (auto exact = exactColours(image, count)) {
+        const bool ega =
+            std::all_of(exact->palette.begin(), exact->palette.end(), [](Rgb c) { return egaShown(c) == c; });
         for (Rgb& c : exact->palette) c = egaShown(c);
-        if (backgroundFirst(*exact, shownBackground, count, background.required)) return {*exact, false};
+        if ((ega || dither == Dither::off) && backgroundFirst(*exact, shownBackground, count, background.required))
+            return {*exact, false};
     }
-    // First the best palette of that size, then each entry moved to the EGA
-    // colour it would show, then the picture mapped onto those, the
-    // background's colour among them.
-    QuantiseOptions first;
-    first.maxColours = int(count) - 1;
-    first.dither = 0;
-    std::vector<Rgb> shown{shownBackground};
-    for (Rgb c : quantise(image, first).palette) {
-        c = egaShown(c);
-        if (std::find(shown.begin(), shown.end(), c) == shown.end()) shown.push_back(c);
-    }
-    for (Rgb extra : {Rgb{0, 0, 0}, Rgb{255, 255, 255}})
-        if (shown.size() < 2 && std::find(shown.begin(), shown.end(), extra) == shown.end()) shown.push_back(extra);
-    QuantiseOptions second;
-    second.fixed = shown;
-    second.onlyFixed = true;
-    second.dither = ditherLevel(dither);
-    IndexedImage out = quantise(image, second);
-    moveTo(out, shownBackground, 0);
+    std::vector<Rgb> fixed;
+    if (background.required) fixed.push_back(shownBackground);
+    const std::vector<Rgb> chosen = chooseColours(image, egaColoursAll(), count, fixed, aspect);
+    IndexedImage out{image.width, image.height, chosen, mapOnto(image, chosen, spreadFor(dither), aspect)};
+    if (background.required) moveTo(out, shownBackground, 0);
     return {out, true};
 }
 
-FittedColours dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background) {
+FittedColours dacColours(const RgbImage& image, std::size_t count, Dither dither, const Background& background,
+                         double aspect) {
     if (auto exact = exactColours(image, count))
         if (backgroundFirst(*exact, background.colour, count, background.required)) return {*exact, false};
     QuantiseOptions options;
     options.maxColours = int(count);
     options.droppedBits = 2;
-    options.dither = ditherLevel(dither);
+    options.dither = dither == Dither::ordered ? 0.0f : ditherLevel(dither);
     options.fixed = {background.colour};
     IndexedImage out = quantise(image, options);
+    if (dither == Dither::ordered) {
+        std::vector<Rgb> shown;
+        for (Rgb c : out.palette) shown.push_back(dacShown(c));
+        out.pixels = mapOnto(image, shown, Spread::ordered, aspect);
+    }
     // The fixed colour comes back as the DAC keeps it; the palette stores
     // the background as given.
     nearestToFront(out, background.colour);
@@ -185,12 +202,12 @@ Rgb nearestShown(Rgb c, Palette palette) {
     return c;
 }
 
-FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither,
-                         const Background& background) {
-    if (bits == 1 || palette == Palette::mono) return blackAndWhite(image, dither);
+FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background,
+                         double aspect) {
+    if (bits == 1 || palette == Palette::mono) return blackAndWhite(image, dither, aspect);
     const std::size_t count = std::size_t(1) << (bits > 4 ? 8 : bits);
-    if (palette == Palette::ega64) return egaColours(image, count, dither, background);
-    return dacColours(image, count, dither, background);
+    if (palette == Palette::ega64) return egaColours(image, count, dither, background, aspect);
+    return dacColours(image, count, dither, background, aspect);
 }
 
 uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette) {

@@ -7,7 +7,9 @@
 
 namespace mkpicshow {
 
-enum class Dither { automatic, on, off };
+// automatic: diffusion where colours must be reduced; ordered: a Bayer
+// matrix, steadier on flat-coloured drawings; off: the nearest colour.
+enum class Dither { automatic, diffusion, ordered, off };
 
 // The colour an EGA shows for a palette entry: each component falls in one
 // of four bands, which set neither, the secondary, the primary or both bits.
@@ -37,12 +39,17 @@ struct FittedColours {
 };
 
 // Pictures whose colours already fit keep them exactly (as the display shows
-// them); others are reduced by libimagequant, dithered unless `dither` is off,
-// with the background kept as a fixed colour. Entry 0 is the background (as
+// them); others are reduced, dithered unless `dither` is off, with the
+// background kept as a fixed colour: on the VGA's DAC by libimagequant; on
+// the EGA to 16 of its 64 colours, chosen for the picture, the error
+// diffused against the colours the card really shows; on one-bit screens by
+// the pixels' brightness. `aspect` is the screen's pixel height over width,
+// the shape in which the error is diffused. Entry 0 is the background (as
 // the display shows it) unless it is not required and the picture's own
 // colours take every entry. One-bit pictures hold black at index 0 and white
 // at index 1, whatever the background.
-FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background);
+FittedColours fitColours(const RgbImage& image, int bits, Palette palette, Dither dither, const Background& background,
+                         double aspect);
 
 // The index whose colour is nearest the background's on the display.
 uint8_t backgroundIndex(const IndexedImage& image, Rgb background, Palette palette);

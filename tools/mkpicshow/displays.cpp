@@ -53,14 +53,18 @@ std::string_view defaultAdapterFor(int bits) { return bits == 1 ? "cga" : "vga";
 
 std::string depthsOf(std::string_view adapter) {
     std::string text;
+    int last = 0;
     for (const Mode& m : modes) {
         if (m.adapter != adapter) continue;
         if (!text.empty()) text += " or ";
         text += std::to_string(m.minBits);
         if (m.maxBits != m.minBits) text += " to " + std::to_string(m.maxBits);
+        last = m.maxBits;
     }
-    return text;
+    return text + (last == 1 ? " bit" : " bits");
 }
+
+std::string bitsText(int bits) { return std::to_string(bits) + (bits == 1 ? " bit" : " bits"); }
 
 bool fitsSomeMode(unsigned width, unsigned height, int bits) {
     return std::any_of(std::begin(screens), std::end(screens), [&](const Screen& s) {

@@ -33,8 +33,10 @@ std::string adapterNames();
 // which: the VGA (320x200 in 256 colours for 8 bits), CGA for one bit.
 std::string_view defaultAdapterFor(int bits);
 
-// The depths `adapter` takes, for messages ("1", "2 to 4 or 8", ...).
+// The depths `adapter` takes, for messages ("1 bit", "2 to 4 or 8 bits").
 std::string depthsOf(std::string_view adapter);
+// "1 bit", "8 bits".
+std::string bitsText(int bits);
 
 // Whether some mode of the viewer can show a picture of this size and depth
 // whole, on any adapter.

@@ -1,12 +1,12 @@
 #include "tools/mkpicshow/input.h"
 
+#include "tools/mkpicshow/vector_input.h"
 #include "tools/mkpicshow/write_results.h"
 
 #include <Magick++.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <iterator>
 
 namespace mkpicshow {
@@ -28,13 +28,14 @@ RgbImage fromPictureFile(const picture::Picture& pic) {
     return out;
 }
 
-RgbImage fromMagick(Magick::Image& image) {
+RgbImage fromMagick(Magick::Image& image, Rgb background = {}) {
     image.colorSpace(Magick::sRGBColorspace);
-    // Transparent parts show the black of the screen behind them.
+    // Transparent parts show the background behind them.
     if (image.matte()) {
-        Magick::Image black(image.size(), Magick::Color("black"));
-        black.composite(image, 0, 0, Magick::OverCompositeOp);
-        image = black;
+        Magick::Image behind(image.size(),
+                             Magick::ColorRGB(background.r / 255.0, background.g / 255.0, background.b / 255.0));
+        behind.composite(image, 0, 0, Magick::OverCompositeOp);
+        image = behind;
     }
     RgbImage out{unsigned(image.columns()), unsigned(image.rows()), {}};
     out.rgb.resize(std::size_t(out.width) * out.height * 3);
@@ -91,7 +92,7 @@ std::string libraryReason(std::string text) {
 
 // Any format ImageMagick reads: the header first, so that the size is
 // checked before the pixels take memory.
-std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path,
+std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path, Rgb background,
                                             std::string& error) {
     try {
         // The bytes, not the name, go to the library, so that no name is
@@ -132,7 +133,7 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
             return error = path + ": " + *beyond, std::nullopt;
         image.read(blob);
         if (image.columns() == 0 || image.rows() == 0) return error = path + " holds no pixels", std::nullopt;
-        return fromMagick(image);
+        return fromMagick(image, background);
     } catch (const Magick::ErrorResourceLimit& e) {
         return error = path + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
     } catch (const Magick::Exception& e) {
@@ -142,17 +143,18 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
 
 }  // namespace
 
-std::optional<Source> readSource(const std::string& path, std::string& error) {
+std::optional<Source> readSource(const std::string& path, Rgb background, std::string& error) {
     std::vector<uint8_t> bytes;
     try {
         bytes = readWholeFile(path);
     } catch (const std::runtime_error& e) {
         return error = e.what(), std::nullopt;
     }
-    return readSourceBytes(bytes, path == "-" ? "standard input" : path, error);
+    return readSourceBytes(bytes, path == "-" ? "standard input" : path, background, error);
 }
 
-std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, Rgb background,
+                                      std::string& error) {
     if (bytes.empty()) return error = path + " is empty", std::nullopt;
     Source source;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
@@ -177,10 +179,11 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
         source.pcx = std::move(pcx);
         return source;
     }
+    if (auto refused = readsOtherFiles(bytes)) return error = path + ": " + *refused, std::nullopt;
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second))
             return error = path + ": " + *beyond, std::nullopt;
-    auto image = throughImageLibrary(bytes, path, error);
+    auto image = throughImageLibrary(bytes, path, background, error);
     if (!image) return std::nullopt;
     source.image = std::move(*image);
     return source;
@@ -189,7 +192,9 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
 RgbImage resample(const RgbImage& image, unsigned width, unsigned height) {
     if (width == image.width && height == image.height) return image;
     Magick::Image m(image.width, image.height, "RGB", Magick::CharPixel, image.rgb.data());
-    m.filterType(Magick::LanczosFilter);
+    // Mitchell's filter rings less than Lanczos's at sharp edges, where a
+    // few colours would show the ringing as dithered halos.
+    m.filterType(Magick::MitchellFilter);
     Magick::Geometry size(width, height);
     size.aspect(true);  // exactly this size: the caller has kept the shape
     m.resize(size);

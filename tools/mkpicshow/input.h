@@ -25,18 +25,19 @@ struct Source {
 void initialiseImageLibrary(const char* argv0);
 
 // std::nullopt and a one-line reason when the file cannot be read; "-" is
-// the standard input.
-std::optional<Source> readSource(const std::string& path, std::string& error);
+// the standard input. Transparent parts are laid on `background`.
+std::optional<Source> readSource(const std::string& path, Rgb background, std::string& error);
 
 // The same for a file's bytes; `name` is for messages and, where the bytes
 // carry no signature (TGA), names the format by its extension.
-std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
+std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& name, Rgb background,
+                                      std::string& error);
 
 // Whether the image library's resource limits (ImageMagick's policy) let it
 // hold a picture of this size; std::nullopt, or the reason it would not.
 std::optional<std::string> beyondImageLimits(uint64_t width, uint64_t height);
 
-// Lanczos resampling to exactly `width` by `height`.
+// Resampling (Mitchell's filter) to exactly `width` by `height`.
 RgbImage resample(const RgbImage& image, unsigned width, unsigned height);
 
 }  // namespace mkpicshow

@@ -1,8 +1,10 @@
 #include "tools/mkpicshow/make.h"
 
+#include "tools/mkpicshow/dither.h"
 #include "tools/picture/picture_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mkpicshow {
 namespace {
@@ -115,7 +117,11 @@ std::string sizeText(unsigned width, unsigned height) { return std::to_string(wi
 // no mode as it is; empty: none.
 std::string adapterAimedAt(const Options& options, Size size, int bits) {
     if (!options.adapter.empty()) return options.adapter;
-    if (options.resize == Resize::none || fitsSomeMode(size.width, size.height, bits)) return "";
+    if (options.resize == Resize::none) return "";
+    // 256 colours beyond mode 13h's screen show whole only on a super VGA,
+    // which the viewer takes only when told by its switch.
+    const bool beyondMode13 = bits == 8 && (size.width > 320 || size.height > 200);
+    if (fitsSomeMode(size.width, size.height, bits) && !beyondMode13) return "";
     return std::string(defaultAdapterFor(bits));
 }
 
@@ -162,8 +168,8 @@ std::optional<Plan> planFor(const Source& source, const Options& options, const 
     if (!adapter.empty()) {
         plan.mode = modeFor(adapter, plan.bits);
         if (!plan.mode)
-            return error = "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + " bits, not " +
-                           std::to_string(plan.bits),
+            return error =
+                       "--for=" + adapter + " takes pictures of " + depthsOf(adapter) + ", not " + bitsText(plan.bits),
                    std::nullopt;
     }
     const std::optional<Mode>& mode = plan.mode;
@@ -194,7 +200,8 @@ Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& optio
     // Entry 0 must be the background unless the picture covers the whole of
     // a known screen.
     const Background background{options.background, padded || !plan.mode};
-    const FittedColours colours = fitColours(fitted, plan.bits, plan.palette, options.dither, background);
+    const double aspect = plan.mode ? pixelAspect(plan.mode->width, plan.mode->height) : 1.0;
+    const FittedColours colours = fitColours(fitted, plan.bits, plan.palette, options.dither, background, aspect);
     IndexedImage indexed = colours.image;
     unsigned x = 0, y = 0;
     if (padded) {
@@ -209,6 +216,44 @@ Made fittedPicture(const RgbImage& image, const Plan& plan, const Options& optio
     made.placedX = x;
     made.placedY = y;
     return made;
+}
+
+// How a picture file's own mode shows a pixel (height over width), from its
+// depth and size as mkpicshow makes them: 8 bits within 320x200 is mode 13h;
+// one bit within 640x200 the CGA, within 720x348 the Hercules card; the rest
+// 640x480, square.
+double ownAspect(const picture::Picture& pic) {
+    if (pic.bitsPerPixel == 8 && pic.width <= 320 && pic.height <= 200) return pixelAspect(320, 200);
+    if (pic.bitsPerPixel == 1 && pic.width <= 640 && pic.height <= 200) return pixelAspect(640, 200);
+    if (pic.bitsPerPixel == 1 && pic.width <= 720 && pic.height <= 348) return pixelAspect(720, 348);
+    return 1.0;
+}
+
+// A picture file's picture without the bands of entry 0 around it (the
+// background its mode was padded with), at square pixels, as a source to fit;
+// `filled`: it spans its screen one way, as a picture fitted to its mode does.
+Source ownPicture(const Source& source, bool& filled) {
+    const picture::Picture& pic = source.pictureFile->picture;
+    unsigned left = pic.width, right = 0, top = pic.height, bottom = 0;
+    for (unsigned y = 0; y < pic.height; ++y)
+        for (unsigned x = 0; x < pic.width; ++x)
+            if (pic.pixel(x, y) != 0) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (left >= right) left = 0, right = pic.width, top = 0, bottom = pic.height;  // all background
+    filled = (left == 0 && right == pic.width) || (top == 0 && bottom == pic.height);
+    Source own;
+    own.image = {right - left, bottom - top, {}};
+    for (unsigned y = top; y < bottom; ++y) {
+        const auto row = source.image.rgb.begin() + long((std::size_t(y) * pic.width + left) * 3);
+        own.image.rgb.insert(own.image.rgb.end(), row, row + long(std::size_t(right - left) * 3));
+    }
+    const double aspect = ownAspect(pic);
+    if (aspect != 1.0)
+        own.image =
+            resample(own.image, own.image.width, unsigned(std::max(1L, std::lround(own.image.height * aspect))));
+    return own;
 }
 
 }  // namespace
@@ -230,13 +275,29 @@ std::optional<Made> makePicture(const Source& source, const Options& options, st
         made.palette = plan->palette;
     } else if (carried && plan->bits == 8 && unchanged && plan->palette == Palette::vgaDac) {
         made = carryOver(*source.pcx, std::move(*carried));
+    } else if (source.pictureFile) {
+        // Fitted from its own picture, at the depth planned for it.
+        bool filled = false;
+        const Source own = ownPicture(source, filled);
+        Options again = options;
+        again.bits = plan->bits;
+        // A picture that filled its screen fills the new one.
+        if (filled && !options.resizeGiven) again.resize = Resize::fit;
+        const auto ownPlan = planFor(own, again, distinctColours(own.image, 256), false, error);
+        if (!ownPlan) return std::nullopt;
+        made = fittedPicture(own.image, *ownPlan, again);
+        made.placedWidth = ownPlan->size.width;
+        made.placedHeight = ownPlan->size.height;
     } else {
         made = fittedPicture(image, *plan, options);
     }
-    made.placedWidth = plan->size.width;
-    made.placedHeight = plan->size.height;
+    if (made.placedWidth == 0) {
+        made.placedWidth = plan->size.width;
+        made.placedHeight = plan->size.height;
+    }
     made.fittedByDefault = plan->fittedByDefault;
     if (plan->mode) made.modeName = std::string(plan->mode->name);
+    made.needsSuperVga = made.picture.bitsPerPixel == 8 && (made.picture.width > 320 || made.picture.height > 200);
     if (!rowsFit(made, error)) return std::nullopt;
     return made;
 }

@@ -27,7 +27,13 @@ struct Made {
     unsigned shownWidth = 0;
     std::vector<uint8_t> shownPixels;
     bool reduced = false;  // colours had to be reduced
+    // 256 colours beyond 320x200: shown whole only by a super VGA mode, which
+    // the viewer sets only with its switch.
+    bool needsSuperVga = false;
 };
+
+// The viewer's switches for its super VGA modes, for messages.
+constexpr const char* superVgaSwitches = "/PAR, /ATI, /TRI, /TNG or /OAK";
 
 // std::nullopt and a one-line reason when no valid picture can be made.
 std::optional<Made> makePicture(const Source& source, const Options& options, std::string& error);

@@ -1,6 +1,7 @@
 #include "tools/mkpicshow/mkpicshow_options.h"
 
 #include "tools/mkpicshow/displays.h"
+#include "tools/mkpicshow/preview.h"
 #include "host/cli.h"
 
 #include <Magick++.h>
@@ -41,7 +42,7 @@ const option longOptions[] = {
     {"resize", required_argument, nullptr, optResize},
     {"place", required_argument, nullptr, optPlace},
     {"background", required_argument, nullptr, optBackground},
-    {"dither", no_argument, nullptr, optDither},
+    {"dither", optional_argument, nullptr, optDither},
     {"no-dither", no_argument, nullptr, optNoDither},
     {"target", required_argument, nullptr, optTarget},
     {"stub", required_argument, nullptr, optStub},
@@ -63,6 +64,7 @@ constexpr Choice resizeChoices[] = {
     {"shrink", int(Resize::shrink)}, {"fit", int(Resize::fit)}, {"none", int(Resize::none)}};
 constexpr Choice placeChoices[] = {
     {"centre", int(Place::centre)}, {"center", int(Place::centre)}, {"top-left", int(Place::topLeft)}};
+constexpr Choice ditherChoices[] = {{"diffusion", int(Dither::diffusion)}, {"ordered", int(Dither::ordered)}};
 constexpr Choice targetChoices[] = {{"dos", int(Target::dos)}, {"linux", int(Target::linux)}};
 
 template <std::size_t N>
@@ -128,7 +130,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.verbose = true;
                 break;
             case optDither:
-                o.dither = Dither::on;
+                if (auto v = optarg ? choose(ditherChoices, value) : int(Dither::diffusion))
+                    o.dither = Dither(*v);
+                else
+                    return fault("--dither takes diffusion or ordered, not \"" + value + "\"");
                 break;
             case optNoDither:
                 o.dither = Dither::off;
@@ -156,13 +161,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 break;
             case optResize:
                 if (auto v = choose(resizeChoices, value))
-                    o.resize = Resize(*v);
+                    o.resize = Resize(*v), o.resizeGiven = true;
                 else
                     return fault("--resize takes shrink, fit or none, not \"" + value + "\"");
                 break;
             case optPlace:
                 if (auto v = choose(placeChoices, value))
-                    o.place = Place(*v);
+                    o.place = Place(*v), o.placeGiven = true;
                 else
                     return fault("--place takes centre or top-left, not \"" + value + "\"");
                 break;
@@ -181,8 +186,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             case optPreview: {
                 const auto colon = value.find(':');
                 if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
-                    return fault("--preview takes MACHINE:PNG, not \"" + value + "\"");
-                o.previews.push_back({previewMachineFor(value.substr(0, colon)), value.substr(colon + 1)});
+                    return fault("--preview takes MACHINE:PNG or all:PREFIX, not \"" + value + "\"");
+                const std::string machine = value.substr(0, colon), path = value.substr(colon + 1);
+                const std::vector<std::string> machines = previewMachines();
+                if (machine == "all") {
+                    for (const std::string& m : machines) o.previews.push_back({m, path + "-" + m + ".png"});
+                    o.contactSheet = path + "-all.png";
+                } else if (machine == "svga" ||
+                           std::find(machines.begin(), machines.end(), machine) != machines.end()) {
+                    o.previews.push_back({previewMachineFor(machine), path});
+                } else {
+                    std::string names = "all, svga";
+                    for (const std::string& m : machines) names += ", " + m;
+                    return fault("--preview takes a machine of " + names + ", not \"" + machine + "\"");
+                }
                 break;
             }
             default:  // '?' or ':'; the arguments are permuted, so the word is the one just taken
@@ -190,10 +207,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (o.help || o.version) return o;
+    if (o.bits && !o.adapter.empty() && !modeFor(o.adapter, *o.bits))
+        return fault("--for=" + o.adapter + " takes pictures of " + depthsOf(o.adapter) + ", not " + bitsText(*o.bits));
     const int positional = argc - optind;
-    if (positional != 2) return fault("give one INPUT and one OUTPUT");
+    const bool onlyPreviews = positional == 1 && (!o.previews.empty() || !o.dump.empty());
+    if (positional != 2 && !onlyPreviews) return fault("give one INPUT and one OUTPUT");
     o.input = argv[std::size_t(optind)];
-    o.output = argv[std::size_t(optind) + 1];
+    if (positional == 2) o.output = argv[std::size_t(optind) + 1];
     if (filesOnStandardOutput(o) > 1) return fault("only one of the files written can be the standard output \"-\"");
     return o;
 }
@@ -201,6 +221,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 int filesOnStandardOutput(const Options& options) {
     int count = (options.output == "-") + (options.dump == "-");
     for (const PreviewRequest& p : options.previews) count += p.png == "-";
+    count += options.contactSheet == "-";
     return count;
 }
 

@@ -24,17 +24,20 @@ struct PreviewRequest {
 };
 
 struct Options {
-    std::string input, output;  // "-": standard input, standard output
+    std::string input, output;  // "-": standard input, standard output; no
+                                // output: only previews or the dump
     std::optional<int> bits;
     std::string adapter;  // empty: no particular adapter
     Resize resize = Resize::shrink;
     Place place = Place::centre;
-    Rgb background{0, 0, 0};  // palette index 0: the screen around the picture
+    bool resizeGiven = false, placeGiven = false;  // on the command line
+    Rgb background{0, 0, 0};                       // palette index 0: the screen around the picture
     Dither dither = Dither::automatic;
     std::optional<Target> target;
     std::string stub;     // empty: PICSHOW.STB in the data folder
     std::string picshow;  // empty: picshow beside mkpicshow
     std::vector<PreviewRequest> previews;
+    std::string contactSheet;    // --preview=all: every preview on one page
     bool previewPixels = false;  // previews at the mode's pixels, not 4:3
     std::string dump;
     bool verbose = false;

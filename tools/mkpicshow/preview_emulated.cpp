@@ -3,6 +3,7 @@
 #include "emulator/machine.h"
 #include "emulator/viewer/viewer_program.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mkpicshow {
@@ -24,8 +25,8 @@ bool previewAvailable() { return true; }
 
 std::vector<std::string> previewMachines() { return emu::Machine::names(); }
 
-std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const uint8_t> pictureFile,
-                                      std::string& error) {
+std::optional<MachineView> showOnMachine(std::string_view machine, std::span<const uint8_t> pictureFile,
+                                         std::string& error) {
     auto pc = emu::Machine::create(machine);
     if (!pc) {
         std::string names = "svga";
@@ -35,23 +36,21 @@ std::optional<RgbImage> showOnMachine(std::string_view machine, std::span<const 
     }
     // No wait, and the picture stays on the screen at the end.
     pc->load(pictureFile, switchFor(machine) + " /W00 /DIS");
-    const int code = emu::runViewerOn(*pc);
+    MachineView view;
+    view.exitCode = emu::runViewerOn(*pc);
     const emu::Frame frame = pc->screen();
-    if (!frame.graphics || frame.width <= 0 || frame.height <= 0) {
-        std::string printed = pc->printed();
-        while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
-        return error = "the " + std::string(machine) + " machine ended in text mode (exit code " +
-                       std::to_string(code) + (printed.empty() ? "" : ": " + printed) + ")",
-               std::nullopt;
-    }
-    RgbImage out{unsigned(frame.width), unsigned(frame.height), {}};
-    out.rgb.reserve(frame.pixels.size() * 3);
+    view.graphics = frame.graphics && frame.width > 0 && frame.height > 0;
+    view.printed = pc->printed();
+    while (!view.printed.empty() && (view.printed.back() == '\n' || view.printed.back() == '\r'))
+        view.printed.pop_back();
+    view.screen = {unsigned(std::max(frame.width, 0)), unsigned(std::max(frame.height, 0)), {}};
+    view.screen.rgb.reserve(frame.pixels.size() * 3);
     for (uint32_t p : frame.pixels) {
-        out.rgb.push_back(uint8_t(p >> 16));
-        out.rgb.push_back(uint8_t(p >> 8));
-        out.rgb.push_back(uint8_t(p));
+        view.screen.rgb.push_back(uint8_t(p >> 16));
+        view.screen.rgb.push_back(uint8_t(p >> 8));
+        view.screen.rgb.push_back(uint8_t(p));
     }
-    return out;
+    return view;
 }
 
 }  // namespace mkpicshow

@@ -105,6 +105,8 @@ struct Closer {
 std::vector<uint8_t> readWholeFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "the standard input" : path;
+    if (standardInput && isatty(STDIN_FILENO))
+        throw std::runtime_error("will not read a picture from a terminal: redirect the standard input");
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + name + ": " + reason(errno));
     const Closer closer{fd, !standardInput};

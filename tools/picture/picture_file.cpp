@@ -13,7 +13,8 @@ void putWord(std::vector<uint8_t>& file, std::size_t at, uint16_t value) {
 }
 
 // The "MZ" header: no relocations, all memory asked for, the stack's top at
-// image offset 2420h (0222h:0200h), execution from image offset 0.
+// the raster's start (the stack area's paragraph, then its size), execution
+// from image offset 0.
 void writeExecutableHeader(std::vector<uint8_t>& file) {
     const std::size_t size = file.size();
     file[0] = 'M';
@@ -24,8 +25,8 @@ void writeExecutableHeader(std::vector<uint8_t>& file) {
     putWord(file, 0x08, headerBytes / 16);
     putWord(file, 0x0A, 0);
     putWord(file, 0x0C, 0xFFFF);
-    putWord(file, 0x0E, 0x0222);
-    putWord(file, 0x10, 0x0200);
+    putWord(file, 0x0E, stackArea / 16);
+    putWord(file, 0x10, stackSize);
     putWord(file, 0x12, 0);
     putWord(file, 0x14, 0);
     putWord(file, 0x16, 0);
@@ -34,21 +35,22 @@ void writeExecutableHeader(std::vector<uint8_t>& file) {
 }
 
 void writeDescriptor(std::vector<uint8_t>& file, const Picture& picture) {
+    using H = PictureHeader;
     const std::size_t at = headerBytes;
-    putWord(file, at + 0x03, 0xA7CE);
-    putWord(file, at + 0x05, 1);
-    putWord(file, at + 0x07, 3);
-    putWord(file, at + 0x09, 0x2419);
-    putWord(file, at + 0x0B, picture.width);
-    putWord(file, at + 0x0D, picture.height);
-    putWord(file, at + 0x0F, uint16_t(picture.lineBytes()));
-    putWord(file, at + 0x11, uint16_t(picture.bitsPerPixel));
-    putWord(file, at + 0x13, picture.compression);
-    for (int i = 0; i < 4; ++i) putWord(file, at + 0x15 + 2 * i, 0);
+    putWord(file, at + H::tagWord, 0xA7CE);
+    putWord(file, at + H::versionMajor, 1);
+    putWord(file, at + H::versionMinor, 3);
+    putWord(file, at + H::rasterOffset, stubEnd + stackSize);  // as the viewer computes it, before rounding
+    putWord(file, at + H::width, picture.width);
+    putWord(file, at + H::height, picture.height);
+    putWord(file, at + H::bytesPerLine, uint16_t(picture.lineBytes()));
+    putWord(file, at + H::bitsPerPixel, uint16_t(picture.bitsPerPixel));
+    putWord(file, at + H::compression, picture.compression);
+    for (int i = 0; i < 4; ++i) putWord(file, at + H::reservedWords + 2 * i, 0);
     static constexpr char signature[] = "Imagiforge 6.1";
-    std::fill_n(file.begin() + long(at + 0x1D), 25, 0);
-    std::memcpy(file.data() + at + 0x1D, signature, sizeof signature - 1);
-    std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + long(at + paletteOffset));
+    std::fill_n(file.begin() + long(at + H::signatureText), H::signatureLength, 0);
+    std::memcpy(file.data() + at + H::signatureText, signature, sizeof signature - 1);
+    std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + long(at + H::palette));
 }
 
 }  // namespace

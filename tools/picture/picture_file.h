@@ -8,12 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "viewer/image_layout.h"
+
 namespace picture {
 
-constexpr std::size_t headerBytes = 64;        // the "MZ" executable header
-constexpr std::size_t viewerPartEnd = 0x2220;  // image offset where the stack area starts
-constexpr std::size_t rasterStart = 0x2420;    // image offset of the first raster byte
-constexpr std::size_t paletteOffset = 0x36;
+constexpr std::size_t headerBytes = executableHeaderBytes;
+constexpr std::size_t viewerPartEnd = stackArea;  // the viewer's own image ends where the stack area starts
+using ::rasterStart;
+constexpr std::size_t paletteOffset = PictureHeader::palette;
 
 struct Picture {
     uint16_t width = 0;
@@ -41,7 +43,7 @@ std::vector<uint8_t> encodeRuns(std::span<const uint8_t> plane);
 std::vector<uint8_t> raster(const Picture& picture);
 
 // The whole file. `viewerImage` is the viewer's own image from offset 0 up to
-// the stack area (at most 0x2220 bytes: its jump, its data and code; the
+// the stack area (at most viewerPartEnd bytes: its jump, its data and code; the
 // descriptor and palette bytes in it are overwritten). Empty: a near jump to
 // 0x125F and zero bytes, a file that the host viewer shows all the same.
 std::vector<uint8_t> buildFile(const Picture& picture, std::span<const uint8_t> viewerImage = {});

@@ -109,12 +109,12 @@ std::optional<ParsedFile> parseFile(std::span<const uint8_t> file, std::string& 
     out.pages = word(file, 4);
     const auto image = file.subspan(headerBytes);
     Picture& pic = out.picture;
-    pic.width = word(image, 0x0B);
-    pic.height = word(image, 0x0D);
-    pic.bytesPerLine = int16_t(word(image, 0x0F));
-    pic.bitsPerPixel = int16_t(word(image, 0x11));
-    pic.compression = word(image, 0x13);
-    std::copy_n(image.begin() + paletteOffset, 768, pic.palette.begin());
+    pic.width = word(image, PictureHeader::width);
+    pic.height = word(image, PictureHeader::height);
+    pic.bytesPerLine = int16_t(word(image, PictureHeader::bytesPerLine));
+    pic.bitsPerPixel = int16_t(word(image, PictureHeader::bitsPerPixel));
+    pic.compression = word(image, PictureHeader::compression);
+    std::copy_n(image.begin() + PictureHeader::palette, PictureHeader::paletteBytes, pic.palette.begin());
     if (pic.width == 0 || pic.height == 0) return error = "a picture of no pixels", std::nullopt;
     if (pic.bitsPerPixel < 1 || (pic.bitsPerPixel > 4 && pic.bitsPerPixel != 8))
         return error = "bits per pixel of " + std::to_string(pic.bitsPerPixel), std::nullopt;

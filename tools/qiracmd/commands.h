@@ -2,12 +2,12 @@
 // status: 0 when it did its work.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "installer/platform/posix/drives.h"
-#include "tools/qiracmd/unpack.h"
+#include "host/drives/drive_map.h"
 
 namespace qiracmd {
 
@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 // DOS's copy of one file to a directory or to a file.
 int copyCommand(const DriveMap& drives, const std::vector<std::string>& arguments);
+
+// Whether the file is a self-extracting module: a DOS program (whose
+// archive lies behind it) or a bare ZIP archive, whole or damaged.
+bool isModuleProgram(const fs::path& file);
 
 // Unpacks the module's archive into the directory named by the first
 // argument, all or nothing; a failure says what is wrong with the module.

@@ -188,14 +188,14 @@ int16_t changeDirectory(const char* path) { return doscall::changeDirectory(path
 int16_t runCommandLine(const char* text) {
     int16_t length = 0;
     while (text[length]) ++length;
-    if (length > 123) return 1;
+    if (length > longestCommandLine) return 1;
 
     static char interpreter[128];
     if (!doscall::environmentValue("COMSPEC", interpreter, int16_t(sizeof interpreter))) return 1;
 
     // The command tail: its length, the switch character, "c", a blank, the
     // text and a carriage return.
-    static char tail[128];
+    static char tail[1 + 3 + longestCommandLine + 1];
     tail[1] = doscall::switchCharacter();
     tail[2] = 'c';
     tail[3] = ' ';

@@ -10,9 +10,10 @@ namespace dos::posix {
 
 std::string missingFolderWarnings() {
     std::string text;
-    for (const auto& [letter, folder] : drivesWithoutFolder())
-        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names '" + folder +
-                "', which is not a folder; drive " + letter + ": is not offered\n";
+    for (const auto& [letter, folder, reason] : drivesWithoutFolder())
+        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names '" + folder + "', which " +
+                (reason.empty() ? "is not a folder" : "cannot be looked at (" + reason + ")") + "; drive " + letter +
+                ": is not offered\n";
     return text;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "installer/platform/posix/drives.h"
+#include "host/drives/drive_map.h"
 
 namespace dos::posix {
 

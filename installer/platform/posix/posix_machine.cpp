@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "installer/platform/posix/free_space.h"
+#include "host/drives/dos_free_space.h"
 #include "installer/platform/posix/vt_sequences.h"
 
 namespace dos::posix {
@@ -15,9 +15,6 @@ namespace dos::posix {
 namespace {
 
 Machine* activeMachine = nullptr;
-
-// The longest text the command interpreter accepts after "/c ".
-constexpr std::size_t longestCommand = 123;
 
 char driveLetter(int16_t drive) { return char('A' + drive); }  // 0 = A
 
@@ -136,11 +133,16 @@ bool Machine::queryDriveRemote(int16_t drive) const {
     return ::stat(drives_.folder(driveLetter(drive - 1)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-DiskFreeInfo Machine::freeSpace(int16_t drive) const { return dosFreeSpace(drives_.folder(driveLetter(drive - 1))); }
+DiskFreeInfo Machine::freeSpace(int16_t drive) const {
+    const DosFreeSpace space = dosFreeSpace(drives_.folder(driveLetter(drive - 1)));
+    return {space.availClusters, space.bytesPerSector, space.sectorsPerCluster};
+}
 
 void Machine::diskFree(int16_t drive, DiskFreeInfo& info) {
     if (drive == 0) drive = int16_t(currentDrive() + 1);  // 0 names the current drive
-    info = drive >= 1 && drive <= 26 && drives_.mapped(driveLetter(drive - 1)) ? freeSpace(drive) : invalidDrive;
+    info = drive >= 1 && drive <= 26 && drives_.mapped(driveLetter(drive - 1))
+               ? freeSpace(drive)
+               : DiskFreeInfo{invalidDrive.availClusters, invalidDrive.bytesPerSector, invalidDrive.sectorsPerCluster};
 }
 
 int16_t Machine::makeDirectory(const char* path) { return drives_.makeDirectory(path); }
@@ -157,7 +159,7 @@ CommandContext Machine::commandContext(std::string_view commandLine) const {
 }
 
 int16_t Machine::runCommandLine(const char* text) {
-    if (std::strlen(text) > longestCommand) return 1;
+    if (std::strlen(text) > std::size_t(longestCommandLine)) return 1;
     return runCommand(commandContext(text));
 }
 

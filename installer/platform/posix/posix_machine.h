@@ -1,6 +1,7 @@
 // The machine behind the installer's services on Linux: the screen model,
 // the drive map and the open text files, over input, output, command and
-// exit hooks that the terminal machine and the scripted machine provide.
+// exit hooks that the terminal machine (and the tests' scripted machine)
+// provide.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "installer/platform/services.h"
-#include "installer/platform/posix/drives.h"
+#include "installer/platform/posix/command_context.h"
+#include "host/drives/drive_map.h"
 #include "installer/platform/posix/screen_model.h"
-#include "installer/platform/posix/scripted.h"
+#include "installer/platform/services.h"
 
 namespace dos::posix {
 

@@ -1,7 +1,8 @@
 # Entry of PICSHOW.EXE. DOS starts the program at image offset 0 with CS the
-# image segment, DS = ES the program segment prefix, and SS:SP = 0222h:0200h
-# paragraphs above the image, which is image offset 2420h. The header asks
-# for all free memory; the data segment goes to the top of that block.
+# image segment, DS = ES the program segment prefix, and SS:SP the stack
+# area's paragraph and its size, which is image offset rasterStart (defined
+# by the linker script from viewer/image_layout.h). The header asks for all
+# free memory; the data segment goes to the top of that block.
         .code16
 
 # Image offset 0: a near jump over the picture's descriptor and palette.
@@ -15,7 +16,7 @@ _start:
         movw    %cs, %ax
         cli
         movw    %ax, %ss                # the stack area of the image, now
-        movl    $0x2420, %esp           # addressed from CS: compiled code
+        movl    $rasterStart, %esp      # addressed from CS: compiled code
         sti                             # takes SS = DS
         movw    %es, %cs:programPrefix
         movw    %ax, %ds
