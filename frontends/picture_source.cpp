@@ -83,46 +83,48 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
     return std::nullopt;
 }
 
-std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes) {
-    if (bytes.size() > largestPictureFile) return "larger than a PC's 640 KB of memory, so no picture it can show";
-    return pictureProblem(bytes);
-}
-
 namespace {
 
 // Why a file of another kind is no picture picshow shows, in words that say
 // what it is; nothing for a self-displaying picture.
-std::optional<std::string> kindProblem(const std::string& path, std::span<const uint8_t> bytes) {
-    const picture::FileKind kind = picture::fileKind(bytes, {});
-    const std::string what(picture::describe(kind));
-    if (picture::isImage(kind)) return path + " is " + what + ": make a self-displaying picture of it with mkpicshow";
-    if (kind == picture::FileKind::linuxProgram) return path + " is " + what + ", not a self-displaying picture";
+std::optional<std::string> kindProblem(std::string_view name, std::span<const uint8_t> bytes) {
+    const picture::FileKind kind = picture::fileKind(bytes, bytes);
+    const std::string what(picture::describe(kind)), named(name);
+    if (picture::isImage(kind)) return named + " is " + what + ": make a self-displaying picture of it with mkpicshow";
+    if (kind == picture::FileKind::linuxProgram || kind == picture::FileKind::carrier)
+        return named + " is " + what + ", not a self-displaying picture";
     if (kind != picture::FileKind::dosProgram) return std::nullopt;
     // Too short or damaged, it is no program either.
     if (const auto problem = pictureProblem(bytes); problem && !problem->starts_with("picture too large"))
-        return path + ": " + *problem;
-    return path + " is " + what + ", not a self-displaying picture";
+        return named + ": " + *problem;
+    return named + " is " + what + ", not a self-displaying picture";
 }
 
 }  // namespace
+
+std::optional<std::string> pictureFileProblem(std::string_view name, std::span<const uint8_t> bytes) {
+    if (auto problem = kindProblem(name, bytes)) return problem;
+    const std::string named(name);
+    if (bytes.size() > largestPictureFile)
+        return named + ": larger than a PC's 640 KB of memory, so no picture it can show";
+    if (const auto problem = pictureProblem(bytes)) return named + ": " + *problem;
+    return std::nullopt;
+}
 
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error) {
     auto bytes = readUpTo(path, largestPictureFile, error);
     if (!bytes) return std::nullopt;
     if (picture::fileKind(*bytes, {}) == picture::FileKind::linuxProgram) {
-        // A program made by mkpicshow: the picture is behind it.
+        // A program made by mkpicshow: the picture is behind it (past the
+        // bytes read here).
         if (auto carried = carriedPicture(path, error)) return carried;
         if (error.empty())
             error = path + " is " + std::string(picture::describe(picture::FileKind::linuxProgram)) +
                     ", not a self-displaying picture";
         return std::nullopt;
     }
-    if (auto problem = kindProblem(path, *bytes)) {
+    if (auto problem = pictureFileProblem(path, *bytes)) {
         error = *problem;
-        return std::nullopt;
-    }
-    if (const auto problem = pictureFileProblem(*bytes)) {
-        error = path + ": " + *problem;
         return std::nullopt;
     }
     return bytes;

@@ -53,7 +53,7 @@ int show(std::span<const uint8_t> picture, const char* name, const char* machine
     if (!parsed.error.empty()) return fail(parsed.error);
     const Options& options = parsed.options;
     if (picture.empty()) picture = deliveredPicture();
-    if (const auto problem = pictureFileProblem(picture)) return fail(std::string(name) + ": " + *problem);
+    if (const auto problem = pictureFileProblem(name, picture)) return fail(*problem);
 
     auto machine = emu::Machine::create(options.machine);
     // The machine's own time, as the host's PNG run keeps it: the picture
