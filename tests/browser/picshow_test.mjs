@@ -89,6 +89,7 @@ const screenCases = [
   ['vga', null, ''],
   ['vga', null, '/FAD'],
   ['vga', 'CODED4.EXE', ''],
+  ['vga', 'LINUXPIC', ''],
   ['vga', 'RAW4HALF.EXE', ''],
   ['vga', 'CODED1.EXE', ''],
   ['vga', 'CODED8W.EXE', ''],

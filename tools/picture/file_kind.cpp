@@ -86,6 +86,12 @@ std::optional<std::size_t> carriedLength(std::span<const uint8_t> tail) {
            std::size_t(trailer[3]) << 24;
 }
 
+std::optional<std::span<const uint8_t>> carriedFile(std::span<const uint8_t> file) {
+    const auto length = carriedLength(file);
+    if (!length || *length > file.size() - trailerBytes) return std::nullopt;
+    return file.subspan(file.size() - trailerBytes - *length, *length);
+}
+
 FileKind fileKind(std::span<const uint8_t> head, std::span<const uint8_t> tail) {
     if (startsWith(head,
                    "\x7f"

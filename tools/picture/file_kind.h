@@ -45,6 +45,10 @@ bool hasPictureHeader(std::span<const uint8_t> head);
 // carried in front of it; nothing without a trailer.
 std::optional<std::size_t> carriedLength(std::span<const uint8_t> tail);
 
+// The picture file that a whole carrier `file` holds in front of its
+// trailer; nothing without a trailer or with a length past the file.
+std::optional<std::span<const uint8_t>> carriedFile(std::span<const uint8_t> file);
+
 // The kind in words, with its article: "a PNG image", "a DOS program".
 std::string_view describe(FileKind kind);
 // Whether the kind is a picture that mkpicshow makes a self-displaying one of.
