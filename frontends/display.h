@@ -18,6 +18,9 @@ namespace picshow {
 class Display {
 public:
     virtual ~Display() = default;
+    // Names the picture shown: the window's title, or the terminal's where
+    // it keeps one to give back.
+    virtual void setTitle(const std::string& title) = 0;
     // Shows a graphics frame.
     virtual void present(const emu::Frame& frame) = 0;
     // The viewer went back to text mode: the window or terminal as it was.

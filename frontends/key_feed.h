@@ -14,6 +14,8 @@ namespace picshow {
 class KeyFeed {
 public:
     void add(BiosKey key) { later_.push_back(key); }
+    // A key typed before those waiting (one left in a buffer, to go first).
+    void addFirst(BiosKey key) { later_.push_front(key); }
     bool empty() const { return later_.empty(); }
     // Types what the buffer has room for.
     void topUp(emu::Machine& machine) {

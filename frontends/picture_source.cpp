@@ -3,6 +3,7 @@
 #include "host/file_handle.h"
 #include "host/quoting.h"
 #include "emulator/machine.h"
+#include "tools/picture/file_kind.h"
 
 #include <cerrno>
 #include <cstring>
@@ -83,16 +84,48 @@ std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes) {
     return std::nullopt;
 }
 
-std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes) {
-    if (bytes.size() > largestPictureFile) return "larger than a PC's 640 KB of memory, so no picture it can show";
-    return pictureProblem(bytes);
+namespace {
+
+// Why a file of another kind is no picture picshow shows, in words that say
+// what it is; nothing for a self-displaying picture.
+std::optional<std::string> kindProblem(std::string_view name, std::span<const uint8_t> bytes) {
+    const picture::FileKind kind = picture::fileKind(bytes, bytes);
+    const std::string what(picture::describe(kind)), named = host::quotedName(name);
+    if (picture::isImage(kind)) return named + " is " + what + ": make a self-displaying picture of it with mkpicshow";
+    if (kind == picture::FileKind::linuxProgram || kind == picture::FileKind::carrier)
+        return named + " is " + what + ", not a self-displaying picture";
+    if (kind != picture::FileKind::dosProgram) return std::nullopt;
+    // Too short or damaged, it is no program either.
+    if (const auto problem = pictureProblem(bytes); problem && !problem->starts_with("picture too large"))
+        return named + ": " + *problem;
+    return named + " is " + what + ", not a self-displaying picture";
+}
+
+}  // namespace
+
+std::optional<std::string> pictureFileProblem(std::string_view name, std::span<const uint8_t> bytes) {
+    if (auto problem = kindProblem(name, bytes)) return problem;
+    const std::string named = host::quotedName(name);
+    if (bytes.size() > largestPictureFile)
+        return named + ": larger than a PC's 640 KB of memory, so no picture it can show";
+    if (const auto problem = pictureProblem(bytes)) return named + ": " + *problem;
+    return std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error) {
     auto bytes = readUpTo(path, largestPictureFile, error);
     if (!bytes) return std::nullopt;
-    if (const auto problem = pictureFileProblem(*bytes)) {
-        error = host::quotedName(path) + ": " + *problem;
+    if (picture::fileKind(*bytes, {}) == picture::FileKind::linuxProgram) {
+        // A program made by mkpicshow: the picture is behind it (past the
+        // bytes read here).
+        if (auto carried = carriedPicture(path, error)) return carried;
+        if (error.empty())
+            error = host::quotedName(path) + " is " + std::string(picture::describe(picture::FileKind::linuxProgram)) +
+                    ", not a self-displaying picture";
+        return std::nullopt;
+    }
+    if (auto problem = pictureFileProblem(path, *bytes)) {
+        error = *problem;
         return std::nullopt;
     }
     return bytes;
@@ -103,18 +136,19 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
     struct stat status {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const auto size = std::size_t(status.st_size);
+    using picture::trailerBytes;
     if (size < trailerBytes) return std::nullopt;
     uint8_t trailer[trailerBytes];
     if (pread(file.fd, trailer, trailerBytes, off_t(size - trailerBytes)) != off_t(trailerBytes)) return std::nullopt;
-    if (std::memcmp(trailer + 4, trailerMagic, 8) != 0) return std::nullopt;
-    const std::size_t length = std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 | std::size_t(trailer[2]) << 16 |
-                               std::size_t(trailer[3]) << 24;
+    const auto carried = picture::carriedLength(trailer);
+    if (!carried) return std::nullopt;
+    const std::size_t length = *carried;
     if (length > size - trailerBytes) {
-        error = path + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
+        error = host::quotedName(path) + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
         return std::nullopt;
     }
     if (length > largestPictureFile) {
-        error = path + ": carried picture larger than a PC's 640 KB of memory (" + std::to_string(length) + " bytes)";
+        error = host::quotedName(path) + ": carried picture larger than a PC's 640 KB of memory (" + std::to_string(length) + " bytes)";
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(length);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/image_layout.h"
@@ -22,20 +23,20 @@ constexpr std::size_t minimumPictureFile = executableHeaderBytes + rasterStart;
 // cannot be a picture it shows.
 constexpr std::size_t largestPictureFile = 640 * 1024;
 
-// The trailer behind an executable that carries a picture:
-// [picture file][uint32 LE length of it]["QIRAPICT"].
-constexpr char trailerMagic[] = "QIRAPICT";
-constexpr std::size_t trailerBytes = 4 + 8;
-
 // Checks that `bytes` can be a self-displaying picture that DOS loads into a
 // PC's memory; the reason when not.
 std::optional<std::string> pictureProblem(std::span<const uint8_t> bytes);
 
-// The same for a whole picture file, which may also be longer than any
-// picture (more than largestPictureFile bytes).
-std::optional<std::string> pictureFileProblem(std::span<const uint8_t> bytes);
+// What keeps the whole file `bytes`, named `name`, from being shown, in one
+// line that begins with the name: what it is when it is another kind of file
+// ("NAME is a PNG image: make a self-displaying picture of it with
+// mkpicshow"), else why DOS could not load it ("NAME: too short ...",
+// larger than any picture included).
+std::optional<std::string> pictureFileProblem(std::string_view name, std::span<const uint8_t> bytes);
 
-// Reads a picture file; on failure a one-line reason naming the file.
+// Reads a picture file: a self-displaying picture, or the one a Linux
+// program made by mkpicshow carries. On failure a one-line reason naming the
+// file and, for another kind of file, what it is.
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, std::string& error);
 
 // The picture behind the executable at `path`, if it carries one.

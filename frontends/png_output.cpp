@@ -2,11 +2,16 @@
 
 #include "host/staged_files.h"
 #include "host/quoting.h"
+#include "host/write_all.h"
 #include "frontends/zlib_stream.h"
+
+#include <unistd.h>
 
 #include <libdeflate.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -211,6 +216,15 @@ bool hasPixels(const std::string& path, int width, int height, std::size_t count
 bool writeBytes(const std::string& path, const std::optional<std::vector<uint8_t>>& bytes, std::string& error) {
     if (!bytes) {
         error = host::quotedName(path) + ": " + error;
+        return false;
+    }
+    if (path == standardOutput) {
+        if (isatty(STDOUT_FILENO)) {
+            error = "will not write a PNG file to a terminal: redirect the standard output";
+            return false;
+        }
+        if (host::writeAll(STDOUT_FILENO, *bytes)) return true;
+        error = std::string("cannot write the standard output: ") + std::strerror(errno);
         return false;
     }
     std::string reason;

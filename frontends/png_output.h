@@ -1,7 +1,7 @@
 // The emulated screen as a PNG file at the mode's own resolution: indexed
 // colour with a palette of the colours on the screen (a PC mode shows at most
 // 256), in as few bits a pixel as they need. The file at the path is
-// replaced whole or not at all.
+// replaced whole or not at all; "-" is the standard output.
 #pragma once
 
 #include "emulator/card.h"
@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace picshow {
+
+// The path that stands for the standard output.
+constexpr std::string_view standardOutput = "-";
 
 // `pixels` are 0xRRGGBB, top row first. False with `error` set on failure
 // ("PATH: reason"), the file at PATH then left as it was.

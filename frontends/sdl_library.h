@@ -36,6 +36,7 @@ namespace picshow {
     F(SDL_RenderPresent)          \
     F(SDL_SetHint)                \
     F(SDL_SetRenderDrawColor)     \
+    F(SDL_SetWindowTitle)         \
     F(SDL_ShowWindow)             \
     F(SDL_UpdateTexture)          \
     F(SDL_WaitEventTimeout)

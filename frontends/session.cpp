@@ -1,6 +1,8 @@
 #include "frontends/session.h"
 
+#include "frontends/machine_choice.h"
 #include "frontends/png_output.h"
+#include "frontends/thumbnail.h"
 
 #include "host/cli.h"
 #include "viewer/viewer.h"
@@ -30,8 +32,13 @@ constexpr BiosKey ctrlC{0x03, 0x2E};
 
 // The screen as a PNG file: from its colour numbers where the card has them
 // (its 32-bit colours are four times the memory, and each would be looked up
-// again), else from its pixels.
-bool writeScreen(const std::string& path, const emu::Machine& machine, std::string& error) {
+// again), else from its pixels; made small for a thumbnail.
+bool writeScreen(const std::string& path, const emu::Machine& machine, std::optional<unsigned> thumbnail,
+                 std::string& error) {
+    if (thumbnail) {
+        const emu::Frame small = thumbnailOf(machine.screen(), *thumbnail);
+        return writePng(path, small.width, small.height, small.pixels, error);
+    }
     if (const auto numbers = machine.indexedScreen()) return writePng(path, *numbers, error);
     const emu::Frame frame = machine.screen();
     return writePng(path, frame.width, frame.height, frame.pixels, error);
@@ -51,13 +58,34 @@ Session::Session(const Options& options, std::string program)
 
 Session::~Session() = default;
 
+void Session::beginPicture(const std::string& title, const std::string& machine, bool another) {
+    title_ = title;
+    machineName_ = machine;
+    another_ = another;
+    captured_ = false;
+    inWait_ = false;
+    keySubstituted_ = false;
+    ctrlCTyped_.reset();
+    if (display_) display_->setTitle(title_);
+}
+
+void Session::keepKeys(emu::Machine& machine, std::string_view commandTail) {
+    std::vector<emu::Keystroke> left = machine.queuedKeys();
+    if (!left.empty() && keyStaysAfterWait(commandTail)) left.erase(left.begin());
+    for (auto key = left.rbegin(); key != left.rend(); ++key) keys_.addFirst({key->character, key->scanCode});
+}
+
+void Session::substitutedKey(emu::Keystroke, emu::Machine&) { keySubstituted_ = true; }
+
 void Session::report(const std::string& error) {
     host::fail(program_, error, 0);
     failed_ = true;
 }
 
 void Session::typeInitialKeys(emu::Machine& machine) {
-    for (BiosKey key : options_.keys) keys_.add(key);
+    if (!keysListed_)
+        for (BiosKey key : options_.keys) keys_.add(key);
+    keysListed_ = true;
     keys_.topUp(machine);
 }
 
@@ -86,12 +114,28 @@ void Session::postCode(uint8_t code, emu::Machine& machine) {
     if (code != stepWait) return;
     inWait_ = true;
     waitBegan_ = Clock::now();
-    if (kind_ == DisplayKind::png && !captured_) {
-        captured_ = true;
-        std::string error;
-        if (!writeScreen(options_.pngPath, machine, error)) report(error);
-    }
+    warnIfNothingShown(machine);
+    capture(machine);
     if (interactive()) refresh(machine, true);
+}
+
+void Session::capture(const emu::Machine& machine) {
+    if (kind_ != DisplayKind::png || captured_) return;
+    captured_ = true;
+    std::string error;
+    if (!writeScreen(options_.pngPath, machine, options_.thumbnailSize, error)) report(error);
+}
+
+// The viewer set a mode and decoded its rows, and the card still shows its
+// text screen: the mode is one the card does not have (a super VGA switch on
+// another card).
+void Session::warnIfNothingShown(const emu::Machine& machine) {
+    if (machine.screen().graphics) return;
+    std::string line = "the " + machineName_ + " machine's card shows nothing of the picture";
+    if (const auto chosen = lastAdapterSwitch(options_.commandTail))
+        line += " with " + chosen->text + ": that switch is for the " + std::string(chosen->machine) +
+                " machine (--machine=" + std::string(chosen->machine) + " or --machine=auto)";
+    host::fail(program_, line, 0);
 }
 
 bool Session::openDisplay() {
@@ -99,12 +143,18 @@ bool Session::openDisplay() {
     displayTried_ = true;
     if (kind_ == DisplayKind::automatic) kind_ = resolveDisplay(kind_);
     std::string error;
-    if (kind_ == DisplayKind::window) display_ = openWindow(program_, error);
+    if (kind_ == DisplayKind::window) display_ = openWindow(title_.empty() ? program_ : title_, error);
     if (kind_ == DisplayKind::terminal) display_ = openTerminal(options_.format, options_.colours, error);
     if (!display_ && interactive()) {
         report(error);
         kind_ = DisplayKind::none;
     }
+    if (display_) display_->setTitle(title_.empty() ? program_ : title_);
+    if (options_.display == DisplayKind::automatic && kind_ == DisplayKind::none)
+        host::fail(program_,
+                   "nothing here can show the picture: no window can open (DISPLAY, WAYLAND_DISPLAY) and standard "
+                   "output is no terminal; choose --display=png:FILE.png to write it to a file",
+                   0);
     return display_ != nullptr;
 }
 
@@ -126,7 +176,8 @@ void Session::refresh(emu::Machine& machine, bool force) {
         if (display_) display_->present(frame);
     } else if (inGraphics_) {
         inGraphics_ = false;
-        if (display_) display_->textMode();
+        // Between two pictures the display keeps the last one's screen.
+        if (display_ && !another_) display_->textMode();
     }
     if (display_) nextFrame_ = Clock::now() + display_->frameInterval();
 }

@@ -8,6 +8,7 @@
 #include "frontends/terminal_capabilities.h"
 #include "frontends/terminal_keys.h"
 #include "frontends/terminal_kitty.h"
+#include "frontends/terminal_title.h"
 
 #include "host/terminal/output.h"
 #include "host/terminal/query.h"
@@ -165,6 +166,8 @@ public:
     }
 
     bool ok() const { return raw_.ok(); }
+
+    void setTitle(const std::string& title) override { title_.set(title); }
 
     void present(const emu::Frame& frame) override {
         followTerminal();
@@ -383,6 +386,7 @@ private:
     Clock::time_point lastByte_{};
     TerminalKeyDecoder decoder_;
     bool closed_ = false;
+    TerminalTitle title_{STDOUT_FILENO, keepsTitleStack(Environment::current())};
 };
 
 }  // namespace

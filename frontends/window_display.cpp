@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,48 @@ bool gpuPresent() {
         if (access(("/dev/dri/renderD" + std::to_string(minor)).c_str(), R_OK | W_OK) == 0) return true;
     return false;
 }
+
+// What SDL and the libraries it loads (Wayland's, X11's, D-Bus) print on
+// standard error while a display is probed, held back: a stale DISPLAY or an
+// unset XDG_RUNTIME_DIR makes them complain although picshow then draws in
+// the terminal. The words are kept for when the window cannot open.
+class StandardErrorHeld {
+public:
+    StandardErrorHeld() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = dup(STDERR_FILENO);
+        if (!file_ || saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) release();
+    }
+    ~StandardErrorHeld() {
+        release();
+        if (file_) std::fclose(file_);
+    }
+    StandardErrorHeld(const StandardErrorHeld&) = delete;
+    StandardErrorHeld& operator=(const StandardErrorHeld&) = delete;
+
+    // Standard error back, and what was written to it meanwhile.
+    std::string release() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        std::string text;
+        if (!file_) return text;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+        std::fclose(file_);
+        file_ = nullptr;
+        return text;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
 
 // SDL's video, set up for picshow's window. The hints have the normal
 // priority, so the SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
@@ -57,6 +100,8 @@ bool startVideo(const SdlLibrary& sdl, std::string& error) {
 class WindowDisplay final : public Display {
 public:
     explicit WindowDisplay(const SdlLibrary& sdl) : sdl_(sdl) {}
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
 
     ~WindowDisplay() override {
         if (texture_) sdl_.SDL_DestroyTexture(texture_);
@@ -66,6 +111,14 @@ public:
     }
 
     bool open(const std::string& title, std::string& error) {
+        StandardErrorHeld held;
+        const bool opened = create(title, error);
+        const std::string complaints = held.release();
+        if (!opened) std::fputs(complaints.c_str(), stderr);
+        return opened;
+    }
+
+    bool create(const std::string& title, std::string& error) {
         std::string why;
         if (!startVideo(sdl_, why)) {
             error = "cannot open a window: " + why;
@@ -84,6 +137,8 @@ public:
         if (sdl_.SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         return true;
     }
+
+    void setTitle(const std::string& title) override { sdl_.SDL_SetWindowTitle(window_, title.c_str()); }
 
     void present(const emu::Frame& frame) override {
         if (frame.width <= 0 || frame.height <= 0) return;
@@ -199,7 +254,9 @@ bool windowAvailable() {
     if (!graphicalDisplayNamed()) return false;
     std::string error;
     const SdlLibrary* sdl = sdlLibrary(error);
-    // Left initialised: the window opens on it.
+    // Left initialised: the window opens on it. What SDL says when it
+    // cannot start is no matter here: picshow draws in the terminal then.
+    const StandardErrorHeld held;
     return sdl && startVideo(*sdl, error);
 }
 

@@ -1,7 +1,9 @@
 // A self-displaying picture file read back on the host: descriptor, palette
 // and raster walked row by row. What it accepts must hold together: the
 // pixels fill the picture and the row lengths add up to the raster. The
-// input is the file in the compact form of picture_input.h.
+// file's kind and the rows of a picture cut short are told of every input.
+// The input is the file in the compact form of picture_input.h.
+#include "tools/picture/file_kind.h"
 #include "tools/picture/picture_reader.h"
 #include "fuzz/picture_input.h"
 
@@ -12,6 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> file = fuzzing::expandPicture({data, size});
+    picture::fileKind(file);
+    if (const auto cut = picture::cutShort(file); cut && cut->whole >= cut->named) std::abort();
     std::string error;
     const auto parsed = picture::parseFile(file, error);
     if (!parsed) {

@@ -119,7 +119,16 @@ bool StagedFiles::add(const std::string& path, std::span<const uint8_t> bytes, c
     std::string temporary = (folder == "/" ? "" : folder) + "/." + nameOf(target) + ".XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL: never an existing file or link
     if (descriptor < 0) {
-        reason = std::strerror(errno);
+        // The target may well exist (a file of /proc, say) where no new file
+        // can be made: the reason is the folder's, and says so.
+        // A folder that is there and still says ENOENT is a file system of
+        // the kernel's (/proc, /sys).
+        const int error = errno;
+        struct stat place {};
+        const bool there = stat(folder.c_str(), &place) == 0;
+        reason = error != ENOENT ? "cannot make a temporary file beside it in " + folder + ": " + std::strerror(error)
+                 : there         ? "cannot make a temporary file beside it in " + folder + ": it takes no new files"
+                                 : std::string(std::strerror(error));
         return false;
     }
     const FileSizeSignalIgnored sizeLimitReported;

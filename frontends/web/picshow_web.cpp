@@ -7,6 +7,7 @@
 #include "frontends/web/web_session.h"
 
 #include "emulator/machine.h"
+#include "tools/picture/file_kind.h"
 #include "emulator/viewer/viewer_program.h"
 
 #include <emscripten.h>
@@ -53,7 +54,10 @@ int show(std::span<const uint8_t> picture, const char* name, const char* machine
     if (!parsed.error.empty()) return fail(parsed.error);
     const Options& options = parsed.options;
     if (picture.empty()) picture = deliveredPicture();
-    if (const auto problem = pictureFileProblem(picture)) return fail(std::string(name) + ": " + *problem);
+    // A Linux picture made by mkpicshow: the picture it carries.
+    if (picture::fileKind(picture) == picture::FileKind::carrier)
+        if (const auto carried = picture::carriedFile(picture)) picture = *carried;
+    if (const auto problem = pictureFileProblem(name, picture)) return fail(*problem);
 
     auto machine = emu::Machine::create(options.machine);
     // The machine's own time, as the host's PNG run keeps it: the picture

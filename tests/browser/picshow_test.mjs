@@ -89,6 +89,7 @@ const screenCases = [
   ['vga', null, ''],
   ['vga', null, '/FAD'],
   ['vga', 'CODED4.EXE', ''],
+  ['vga', 'LINUXPIC', ''],
   ['vga', 'RAW4HALF.EXE', ''],
   ['vga', 'CODED1.EXE', ''],
   ['vga', 'CODED8W.EXE', ''],
@@ -226,6 +227,8 @@ async function errors(browser, base) {
     'SHORT.EXE': readFileSync(join(pictures, 'CODED8.EXE')).subarray(0, 5000),
     'HUGE.EXE': mz(700 * 1024, 1300),
     'TOOBIG.EXE': mz(630 * 1024, 1300),
+    // Another kind of file is named for what it is: a PNG by its signature.
+    'PHOTO.PNG': Uint8Array.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, ...new Uint8Array(1000)]),
   };
   for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
   for (const name of Object.keys(files)) {

@@ -1,6 +1,7 @@
 // The pictures that the browser tests show, written into a folder: every
 // bit depth the viewer's modes take, coded and raw, wider, taller and
-// narrower than the screens, behind the DOS viewer as DOS runs them.
+// narrower than the screens, behind the DOS viewer as DOS runs them; and one
+// carried behind a Linux program as mkpicshow makes them (LINUXPIC).
 //
 //   write_pictures STUB FOLDER
 #include "tests/dos/test_pictures.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,25 @@ const Named pictures[] = {
     {"CODED1.EXE", {"1 bit, coded, wider and taller than the screen", 1, 800, 500, true}},
 };
 
+bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) return true;
+    std::fprintf(stderr, "write_pictures: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// A program's ELF head, the picture, its length and the mark, as mkpicshow
+// puts a picture behind picshow.
+std::vector<uint8_t> carried(const std::vector<uint8_t>& picture) {
+    std::vector<uint8_t> bytes{0x7F, 'E', 'L', 'F'};
+    bytes.resize(4096, 0);
+    bytes.insert(bytes.end(), picture.begin(), picture.end());
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(picture.size() >> shift));
+    for (char c : std::string("QIRAPICT")) bytes.push_back(uint8_t(c));
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,14 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto stub = testpictures::readFile(argv[1]);
-    for (const Named& named : pictures) {
-        const auto bytes = testpictures::file(named.sample, stub);
-        std::ofstream out(std::string(argv[2]) + "/" + named.file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "write_pictures: cannot write %s/%s\n", argv[2], named.file);
-            return 1;
-        }
-    }
-    return 0;
+    for (const Named& named : pictures)
+        if (!write(std::string(argv[2]) + "/" + named.file, testpictures::file(named.sample, stub))) return 1;
+    return write(std::string(argv[2]) + "/LINUXPIC", carried(testpictures::file(pictures[3].sample, stub))) ? 0 : 1;
 }

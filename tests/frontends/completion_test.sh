@@ -31,13 +31,14 @@ check() {  # "command line", expected words
   fi
 }
 
-check "picshow --ver" "--version"
+check "picshow --vers" "--version"
+check "picshow --ver" "--verbose --version"
 check "picshow --fo" "--format="
 check "picshow --format " "auto symbols sixels kitty iterm"
 check "picshow --format s" "symbols sixels"
 check "picshow --colors 1" "16 16/8"
 check "picshow --colors=1" "16 16/8"
-check "picshow --machine " "vga ega cga hercules mda paradise ati trident tseng oak"
+check "picshow --machine " "vga ega cga hercules mda paradise ati trident tseng oak auto svga"
 check "picshow --machine t" "trident tseng"
 check "picshow --display " "auto window terminal png: none"
 check "picshow --display w" "window"
@@ -45,4 +46,13 @@ check "picshow /F" "/FAD"
 check "picshow /W05 --f" ""          # after a DOS switch, no more options
 check "picshow -- --f" ""            # nor after a lone --
 check "picshow --machine ega /K" "/KEY"
+check "picshow --th" "--thumbnail="
+# Picture files, with the switches, wherever the DOS command line goes;
+# after a lone -- only switches.
+pictures=$(mktemp -d) && trap 'rm -rf "$pictures"' EXIT
+cd "$pictures" && touch PIC.EXE PIC2.EXE
+check "picshow PIC2" "PIC2.EXE"
+check "picshow /FAD PIC." "PIC.EXE"
+check "picshow -- P" ""
+check "picshow PIC.EXE -- P" ""
 exit $((failures > 0))

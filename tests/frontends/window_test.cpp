@@ -69,11 +69,11 @@ protected:
         return std::make_unique<Background>(argv, env);
     }
 
-    // The id of the visible picshow window, waiting up to 30 seconds.
-    std::string window() {
-        const Result found =
-            runProgram({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^picshow$"},
-                       environment(), 40s);
+    // The id of the visible picshow window whose title matches `title`,
+    // waiting up to 30 seconds.
+    std::string window(const std::string& title = "picshow$") {
+        const Result found = runProgram(
+            {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", title}, environment(), 40s);
         const std::string id = found.out.substr(0, found.out.find('\n'));
         return id;
     }
@@ -211,6 +211,44 @@ TEST_F(WindowTest, AQuitRequestEndsTheWaitAsEscDoes) {
 TEST_F(WindowTest, ATimedWaitRunsOutWithoutAKey) {
     auto run = start({"/W01"});
     EXPECT_EQ(run->wait(30s), 0);
+}
+
+// Several pictures in turn in one window, its title naming each: Enter
+// ends the first picture's wait, the second shows (as its PNG output has
+// it), and its key is the status.
+TEST_F(WindowTest, SeveralPicturesInTurnEachNamedInTheTitle) {
+    const std::string first = dir_ + "/FIRST.EXE", second = dir_ + "/SECOND.EXE";
+    writeBytes(first, readBytes(deliveredPicturePath()));
+    writeBytes(second, planarPictureFile(640, 480));
+    const std::string png = dir_ + "/second.png";
+    ASSERT_EQ(runProgram({picshowPath(), "--display=png:" + png, "--keys=a", second}).status, 'a');
+    const auto expected = decodePng(png);
+    ASSERT_TRUE(expected);
+
+    auto run = start({first, second});
+    const std::string id = window("^FIRST\\.EXE \\(1 of 2\\) - picshow$");
+    ASSERT_FALSE(id.empty()) << "no window named after the first picture";
+    xdotool({"key", "--window", id, "Return"});
+    ASSERT_EQ(window("^SECOND\\.EXE \\(2 of 2\\) - picshow$"), id) << "the same window, named after the second";
+    std::size_t differing = expected->pixels.size();
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+        if (const auto shot = screenshot(id); shot && shot->width >= 640)
+            if ((differing = differingPixels(*shot, *expected)) == 0) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(differing, 0u);
+    xdotool({"key", "--window", id, "b"});
+    EXPECT_EQ(run->wait(20s), 'b');
+}
+
+TEST_F(WindowTest, EscEndsARunOfPictures) {
+    const std::string picture = dir_ + "/ONE.EXE";
+    writeBytes(picture, readBytes(deliveredPicturePath()));
+    auto run = start({picture, picture, picture});
+    const std::string id = window("^ONE\\.EXE \\(1 of 3\\) - picshow$");
+    ASSERT_FALSE(id.empty()) << "no window named after the picture";
+    xdotool({"key", "--window", id, "Escape"});
+    EXPECT_EQ(run->wait(20s), 27);
 }
 
 TEST_F(WindowTest, VersionOpensNoWindow) {

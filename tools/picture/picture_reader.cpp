@@ -12,7 +12,7 @@ uint16_t word(std::span<const uint8_t> bytes, std::size_t at) { return uint16_t(
 bool walkPlane(std::span<const uint8_t> raster, std::size_t& pos, std::size_t planeBytes, CodedRows& out) {
     std::size_t count = 0;
     while (count < planeBytes) {
-        if (pos >= raster.size()) return out.fault = "the raster ends inside a row", false;
+        if (pos >= raster.size()) return out.rasterEnded = true, out.fault = "the raster ends inside a row", false;
         const uint8_t code = raster[pos++];
         if ((code & 0xC0) != 0xC0) {
             out.decoded.push_back(code);
@@ -20,7 +20,7 @@ bool walkPlane(std::span<const uint8_t> raster, std::size_t& pos, std::size_t pl
             continue;
         }
         const std::size_t run = code & 0x3F;
-        if (pos >= raster.size()) return out.fault = "the raster ends inside a run", false;
+        if (pos >= raster.size()) return out.rasterEnded = true, out.fault = "the raster ends inside a run", false;
         if (run == 0) return out.fault = "a run of 0 at raster offset " + std::to_string(pos - 1), false;
         if (count + run > planeBytes)
             return out.fault = "a run reaches past its plane row at raster offset " + std::to_string(pos - 1), false;

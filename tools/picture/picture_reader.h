@@ -22,7 +22,8 @@ struct CodedRows {
     std::size_t end = 0;              // raster offset after the last row
     std::vector<uint8_t> decoded;     // rows * planes * planeBytes bytes
     std::size_t longestRun = 0;
-    std::string fault;  // empty when every row follows the layout
+    std::string fault;         // empty when every row follows the layout
+    bool rasterEnded = false;  // the fault: the raster ends before the rows do
 };
 
 // Walks `rows` picture rows of `planes` coded plane rows of `planeBytes`
