@@ -70,8 +70,14 @@ TEST(TitleStack, IsUsedOnlyWhereTheTerminalKeepsOneAndNoMultiplexerIsBetween) {
     };
     for (const auto& [variables, keeps] : cases)
         EXPECT_EQ(keepsTitleStack(Environment(variables)), keeps) << variables.at("TERM");
-    // A control byte in a name ends no string early.
-    EXPECT_EQ(setTitle("A\x1b]0;B\aC.EXE"), "\x1b]2;A?]0;B?C.EXE\x1b\\");
+    // A control byte in a name, C0 or C1 (0x9C is the string terminator),
+    // ends no string early: the name stands escaped as messages give it.
+    const std::pair<const char*, const char*> titles[] = {
+        {"PLAIN.EXE - picshow", "\x1b]2;PLAIN.EXE - picshow\x1b\\"},
+        {"A\x1b]0;B\aC.EXE", "\x1b]2;'A'$'\\033'']0;B'$'\\a''C.EXE'\x1b\\"},
+        {"A\x9c" "B.EXE", "\x1b]2;'A'$'\\234''B.EXE'\x1b\\"},
+    };
+    for (const auto& [title, sent] : titles) EXPECT_EQ(setTitle(title), sent);
 }
 
 }  // namespace
