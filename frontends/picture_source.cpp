@@ -144,11 +144,13 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
     if (!carried) return std::nullopt;
     const std::size_t length = *carried;
     if (length > size - trailerBytes) {
-        error = host::quotedName(path) + ": the carried picture's length (" + std::to_string(length) + " bytes) exceeds the file";
+        error = host::quotedName(path) + ": the carried picture's length (" + std::to_string(length) +
+                " bytes) exceeds the file";
         return std::nullopt;
     }
     if (length > largestPictureFile) {
-        error = host::quotedName(path) + ": carried picture larger than a PC's 640 KB of memory (" + std::to_string(length) + " bytes)";
+        error = host::quotedName(path) + ": carried picture larger than a PC's 640 KB of memory (" +
+                std::to_string(length) + " bytes)";
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(length);

@@ -34,8 +34,7 @@ public:
     // Writes `bytes` to a temporary file beside what `path` names. False,
     // with `reason` set (strerror's words, or which kind of file the target
     // is), when the file cannot be staged.
-    bool add(const std::string& path, std::span<const uint8_t> bytes, const StageOptions& options,
-             std::string& reason);
+    bool add(const std::string& path, std::span<const uint8_t> bytes, const StageOptions& options, std::string& reason);
     // Renames the staged files over their targets, in the order staged.
     // False, with `path` (as given to add) and `reason` of the first that
     // failed, which stays staged with the rest.

@@ -75,11 +75,11 @@ void expandRuns(RunSpan& span) {
 }
 
 void biosInt(uint8_t vector, Registers& regs) {
-    emu::Registers machineRegs{regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di,
-                               regs.ds, regs.es, regs.flags, regs.data};
+    emu::Registers machineRegs{regs.ax, regs.bx, regs.cx, regs.dx,    regs.si,
+                               regs.di, regs.ds, regs.es, regs.flags, regs.data};
     Machine::active().biosInt(vector, machineRegs);
-    regs = {machineRegs.ax, machineRegs.bx, machineRegs.cx, machineRegs.dx, machineRegs.si, machineRegs.di,
-            machineRegs.ds, machineRegs.es, machineRegs.flags, machineRegs.data};
+    regs = {machineRegs.ax, machineRegs.bx, machineRegs.cx, machineRegs.dx,    machineRegs.si,
+            machineRegs.di, machineRegs.ds, machineRegs.es, machineRegs.flags, machineRegs.data};
 }
 
 void disableInterrupts() { Machine::active().disableInterrupts(); }

@@ -75,7 +75,9 @@ TEST(TitleStack, IsUsedOnlyWhereTheTerminalKeepsOneAndNoMultiplexerIsBetween) {
     const std::pair<const char*, const char*> titles[] = {
         {"PLAIN.EXE - picshow", "\x1b]2;PLAIN.EXE - picshow\x1b\\"},
         {"A\x1b]0;B\aC.EXE", "\x1b]2;'A'$'\\033'']0;B'$'\\a''C.EXE'\x1b\\"},
-        {"A\x9c" "B.EXE", "\x1b]2;'A'$'\\234''B.EXE'\x1b\\"},
+        {"A\x9c"
+         "B.EXE",
+         "\x1b]2;'A'$'\\234''B.EXE'\x1b\\"},
     };
     for (const auto& [title, sent] : titles) EXPECT_EQ(setTitle(title), sent);
 }

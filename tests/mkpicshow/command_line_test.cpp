@@ -120,11 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "mkpicshow: writing the Linux program (picshow with the picture; --target=dos for the DOS one) to "
                  "the standard output\n"},
         LineCase{"standardOutputForDos", {"--target=dos", "IN", "-"}, 0, "", ""},
-        LineCase{"badAdapter",
-                 {"--for=mda", "IN", "OUT"},
-                 2,
-                 "",
-                 "--for takes vga, svga, ega, cga or hercules, not 'mda'"},
+        LineCase{
+            "badAdapter", {"--for=mda", "IN", "OUT"}, 2, "", "--for takes vga, svga, ega, cga or hercules, not 'mda'"},
         LineCase{"badBits", {"--bits=5", "IN", "OUT"}, 2, "", "--bits takes 1, 2, 3, 4 or 8"},
         LineCase{"badResize", {"--resize=huge", "IN", "OUT"}, 2, "", "--resize takes shrink, fit or none"},
         LineCase{"badPlace", {"--place=middle", "IN", "OUT"}, 2, "", "--place takes centre or top-left"},

@@ -133,7 +133,8 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
         if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
             return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
         image.read(blob);
-        if (image.columns() == 0 || image.rows() == 0) return error = host::quotedName(path) + " holds no pixels", std::nullopt;
+        if (image.columns() == 0 || image.rows() == 0)
+            return error = host::quotedName(path) + " holds no pixels", std::nullopt;
         return fromMagick(image, background);
     } catch (const Magick::ErrorResourceLimit& e) {
         return error =

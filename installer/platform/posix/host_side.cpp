@@ -13,9 +13,9 @@ namespace dos::posix {
 std::string missingFolderWarnings() {
     std::string text;
     for (const auto& [letter, folder, reason] : drivesWithoutFolder())
-        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names " + host::quotedValue(folder) + ", which " +
-                (reason.empty() ? "is not a folder" : "cannot be looked at (" + reason + ")") + "; drive " + letter +
-                ": is not offered\n";
+        text += std::string(programName) + ": warning: QIRA_DRIVE_" + letter + " names " + host::quotedValue(folder) +
+                ", which " + (reason.empty() ? "is not a folder" : "cannot be looked at (" + reason + ")") +
+                "; drive " + letter + ": is not offered\n";
     return text;
 }
 
