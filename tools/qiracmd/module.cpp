@@ -4,11 +4,13 @@
 // A signal that would end qiracmd meanwhile first has the unpacker remove
 // what it wrote; the signal then ends qiracmd as it would have.
 #include <csignal>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "dos/module/unpack.h"
 #include "host/drives/dos_free_space.h"
+#include "host/file_handle.h"
 #include "host/module/module_files.h"
 #include "host/quoting.h"
 #include "tools/qiracmd/commands.h"
@@ -50,10 +52,22 @@ private:
 
 // Whether the file is a DOS program with nothing behind it: exactly the
 // bytes its header claims.
+// The first bytes of a file, as many as it has of `room`: plain read(2),
+// which the browser's in-memory files serve too.
+std::size_t readHead(const fs::path& file, unsigned char* head, std::size_t room) {
+    const host::FileHandle in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    std::size_t got = 0;
+    while (in.fd >= 0 && got < room) {
+        const ssize_t n = ::read(in.fd, head + got, room - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    return got;
+}
+
 bool isBareDosProgram(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
     unsigned char header[6] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'M' || header[1] != 'Z') return false;
+    if (readHead(file, header, sizeof header) != sizeof header || header[0] != 'M' || header[1] != 'Z') return false;
     const unsigned lastPage = unsigned(header[2] | header[3] << 8), pages = unsigned(header[4] | header[5] << 8);
     const std::uintmax_t image = std::uintmax_t(pages) * 512 - (lastPage ? 512 - (lastPage & 511) : 0);
     std::error_code error;
@@ -79,10 +93,8 @@ bool driveFreeSpace(const fs::path& folder, uint32_t& freeBytes, uint32_t& clust
 }  // namespace
 
 bool isModuleProgram(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char head[4] = {};
-    in.read(head, sizeof head);
-    const std::string start(head, std::size_t(in.gcount()));
+    unsigned char head[4] = {};
+    const std::string start(reinterpret_cast<const char*>(head), readHead(file, head, sizeof head));
     return start.rfind("MZ", 0) == 0 || start == "PK\x03\x04" || start == "PK\x05\x06";
 }
 
