@@ -209,12 +209,26 @@ TEST_F(Install, AFolderTheHostRefusesIsExplainedAfterTheDialoguesMessage) {
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(c.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
         ProcessOptions options;
-        if (::geteuid() == 0)
+        fs::path program = platformtest::installPath(), disk = platformtest::demoDiskPath();
+        const platformtest::TempFolder copies;
+        if (::geteuid() == 0) {
             options.arguments = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        options.arguments.push_back(platformtest::installPath().string());
+            // nobody runs a copy of the programs and the disk: the build
+            // tree may stand where nobody may not enter (a checkout under
+            // /root).
+            fs::permissions(copies.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+            const fs::path bin = copies / "bin", copied = copies / "disk";
+            fs::create_directory(bin);
+            for (const fs::path& file : {program, program.parent_path() / "qiracmd"})
+                fs::copy_file(file, bin / file.filename());
+            fs::copy(disk, copied, fs::copy_options::recursive);
+            program = bin / program.filename();
+            disk = copied;
+        }
+        options.arguments.push_back(program.string());
         options.setEnv = {{"QIRA_DRIVE_C", c.path().string()}};
         options.unsetEnv = {"COMSPEC"};
-        options.workingDirectory = platformtest::demoDiskPath();
+        options.workingDirectory = disk;
         options.input = "nyyyyyC" + std::string(9, '\b') + "\\RO\\QIRAPLAY\ry";
         const ProcessResult result = platformtest::runProcess(options);
         EXPECT_EQ(result.status, 1);
