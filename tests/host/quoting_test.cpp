@@ -6,26 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace host {
 namespace {
 
 // What bash makes of `words` in `printf %s WORDS`: the bytes they stand for.
+// The script is a file of this call's own: tests run side by side.
 std::string throughBash(const std::string& words) {
-    const std::string file = ::testing::TempDir() + "quoting_words.sh";
-    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
-        std::fputs(("printf %s " + words).c_str(), out);
-        std::fclose(out);
+    std::string file = ::testing::TempDir() + "quoting_words.XXXXXX";
+    const int descriptor = ::mkstemp(file.data());
+    if (descriptor < 0) return "(no script file)";
+    const std::string script = "printf %s " + words;
+    const bool written = ::write(descriptor, script.data(), script.size()) == ssize_t(script.size());
+    ::close(descriptor);
+    std::string text = written ? "" : "(script not written)";
+    if (std::FILE* pipe = written ? ::popen(("bash " + file).c_str(), "r") : nullptr) {
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
     }
-    std::FILE* pipe = ::popen(("bash " + file).c_str(), "r");
-    if (!pipe) return "(bash did not run)";
-    std::string text;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    ::pclose(pipe);
+    ::unlink(file.c_str());
     return text;
 }
 
