@@ -36,8 +36,7 @@ IndexedImage quantise(const RgbImage& image, const QuantiseOptions& options) {
     }
     std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
     if (!attr) throw std::runtime_error("colour reduction: out of memory");
-    const int colours = options.onlyFixed ? int(options.fixed.size()) : options.maxColours;
-    check(liq_set_max_colors(attr.get(), colours < 2 ? 2 : colours), "palette size");
+    check(liq_set_max_colors(attr.get(), options.maxColours < 2 ? 2 : options.maxColours), "palette size");
     check(liq_set_quality(attr.get(), 0, 100), "quality");
     check(liq_set_speed(attr.get(), 3), "speed");
     if (options.droppedBits > 0) check(liq_set_min_posterization(attr.get(), options.droppedBits), "posterisation");

@@ -36,7 +36,6 @@ struct QuantiseOptions {
     float dither = 1.0f;     // 0 = nearest colour, 1 = full error diffusion
     int droppedBits = 0;     // low bits of each component the display ignores
     std::vector<Rgb> fixed;  // colours that must be in the palette
-    bool onlyFixed = false;  // the palette is exactly `fixed`
 };
 
 // Throws std::runtime_error with libimagequant's reason when it fails.
