@@ -99,7 +99,6 @@ Spread spreadFor(Dither dither) {
             return Spread::ordered;
         case Dither::off:
             return Spread::nearest;
-        case Dither::automatic:
         case Dither::diffusion:
             break;
     }

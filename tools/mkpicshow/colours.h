@@ -7,9 +7,9 @@
 
 namespace mkpicshow {
 
-// automatic: diffusion where colours must be reduced; ordered: a Bayer
-// matrix, steadier on flat-coloured drawings; off: the nearest colour.
-enum class Dither { automatic, diffusion, ordered, off };
+// diffusion where colours must be reduced; ordered: a Bayer matrix,
+// steadier on flat-coloured drawings; off: the nearest colour.
+enum class Dither { diffusion, ordered, off };
 
 // The colour an EGA shows for a palette entry: each component falls in one
 // of four bands, which set neither, the secondary, the primary or both bits.

@@ -32,7 +32,7 @@ struct Options {
     Place place = Place::centre;
     bool resizeGiven = false, placeGiven = false;  // on the command line
     Rgb background{0, 0, 0};                       // palette index 0: the screen around the picture
-    Dither dither = Dither::automatic;
+    Dither dither = Dither::diffusion;
     std::optional<Target> target;
     std::string stub;     // empty: PICSHOW.STB in the data folder
     std::string picshow;  // empty: picshow beside mkpicshow
