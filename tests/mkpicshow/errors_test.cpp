@@ -180,11 +180,14 @@ TEST(Mkpicshow, PrintsNamesAndValuesWithControlBytesEscaped) {
     using testcommon::hostileName;
     mktest::TempDir dir;
     picture(dir / "in.ppm", 32, 20);
+    const auto compressed = dir / ("drawing" + hostileName + ".svgz");
+    std::ofstream(compressed, std::ios::binary) << "\x1F\x8B compressed";
     const struct {
         std::vector<std::string> args;
         int status;
     } cases[] = {
         {{(dir / ("missing" + hostileName)).string(), (dir / "OUT.EXE").string()}, 1},
+        {{compressed.string(), (dir / "OUT.EXE").string()}, 1},  // refused before the image library reads it
         {{(dir / "in.ppm").string(), (dir / (hostileName + ".EXE")).string()}, 0},  // a warning: no DOS name
         {{"--for=" + hostileName, (dir / "in.ppm").string(), (dir / "OUT.EXE").string()}, 2},
         {{"--" + hostileName, (dir / "in.ppm").string(), (dir / "OUT.EXE").string()}, 2},

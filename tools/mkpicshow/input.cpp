@@ -95,6 +95,7 @@ std::string libraryReason(std::string text) {
 // checked before the pixels take memory.
 std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, const std::string& path, Rgb background,
                                             std::string& error) {
+    const std::string name = host::quotedName(path);
     try {
         // The bytes, not the name, go to the library, so that no name is
         // taken for one of its special sources; formats without a signature
@@ -122,27 +123,23 @@ std::optional<RgbImage> throughImageLibrary(std::span<const uint8_t> bytes, cons
         image.quiet(true);
         if (image.columns() == 0 || image.rows() == 0) {
             if (warning.find("limit") != std::string::npos)
-                return error = host::quotedName(path) + ": more than the image library's resource limits allow (" +
+                return error = name + ": more than the image library's resource limits allow (" +
                                libraryReason(warning) + ")",
                        std::nullopt;
-            return error = host::quotedName(path) +
-                           (warning.empty() ? " holds no pixels"
-                                            : ": not a picture that can be read (" + libraryReason(warning) + ")"),
+            return error =
+                       name + (warning.empty() ? " holds no pixels"
+                                               : ": not a picture that can be read (" + libraryReason(warning) + ")"),
                    std::nullopt;
         }
         if (auto beyond = beyondImageLimits(image.columns(), image.rows()))
-            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
+            return error = name + ": " + *beyond, std::nullopt;
         image.read(blob);
-        if (image.columns() == 0 || image.rows() == 0)
-            return error = host::quotedName(path) + " holds no pixels", std::nullopt;
+        if (image.columns() == 0 || image.rows() == 0) return error = name + " holds no pixels", std::nullopt;
         return fromMagick(image, background);
     } catch (const Magick::ErrorResourceLimit& e) {
-        return error =
-                   host::quotedName(path) + ": more than the image library's resource limits allow (" + e.what() + ")",
-               std::nullopt;
+        return error = name + ": more than the image library's resource limits allow (" + e.what() + ")", std::nullopt;
     } catch (const Magick::Exception& e) {
-        return error = host::quotedName(path) + ": not a picture that can be read (" + libraryReason(e.what()) + ")",
-               std::nullopt;
+        return error = name + ": not a picture that can be read (" + libraryReason(e.what()) + ")", std::nullopt;
     }
 }
 
@@ -160,14 +157,14 @@ std::optional<Source> readSource(const std::string& path, Rgb background, std::s
 
 std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std::string& path, Rgb background,
                                       std::string& error) {
-    if (bytes.empty()) return error = host::quotedName(path) + " is empty", std::nullopt;
+    const std::string name = host::quotedName(path);
+    if (bytes.empty()) return error = name + " is empty", std::nullopt;
     Source source;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         std::string why;
         auto parsed = picture::parseFile(bytes, why);
         if (!parsed)
-            return error = host::quotedName(path) + ": not a self-displaying picture that can be read (" + why + ")",
-                   std::nullopt;
+            return error = name + ": not a self-displaying picture that can be read (" + why + ")", std::nullopt;
         source.image = fromPictureFile(parsed->picture);
         source.pictureRaster.assign(bytes.begin() + long(picture::headerBytes + picture::rasterStart), bytes.end());
         source.pictureFile = std::move(parsed);
@@ -176,19 +173,19 @@ std::optional<Source> readSourceBytes(std::span<const uint8_t> bytes, const std:
     if (looksLikePcx(bytes)) {
         std::string why;
         auto pcx = parsePcx(bytes, why);
-        if (!pcx) return error = host::quotedName(path) + ": " + why, std::nullopt;
+        if (!pcx) return error = name + ": " + why, std::nullopt;
         if (auto beyond = beyondImageLimits(pcx->width, pcx->height))
-            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
+            return error = name + ": " + *beyond, std::nullopt;
         auto image = decodePcx(*pcx, why);
-        if (!image) return error = host::quotedName(path) + ": " + why, std::nullopt;
+        if (!image) return error = name + ": " + why, std::nullopt;
         source.image = std::move(*image);
         source.pcx = std::move(pcx);
         return source;
     }
-    if (auto refused = readsOtherFiles(bytes)) return error = path + ": " + *refused, std::nullopt;
+    if (auto refused = readsOtherFiles(bytes)) return error = name + ": " + *refused, std::nullopt;
     if (auto size = pngHeaderSize(bytes))
         if (auto beyond = beyondImageLimits(size->first, size->second))
-            return error = host::quotedName(path) + ": " + *beyond, std::nullopt;
+            return error = name + ": " + *beyond, std::nullopt;
     auto image = throughImageLibrary(bytes, path, background, error);
     if (!image) return std::nullopt;
     source.image = std::move(*image);
