@@ -57,17 +57,12 @@ void moveTo(IndexedImage& image, Rgb colour, std::size_t at) {
     for (uint8_t& p : image.pixels) p = newIndex[p];
 }
 
-unsigned distance(Rgb a, Rgb b) {
-    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return unsigned(dr * dr + dg * dg + db * db);
-}
-
 // The first palette entry whose colour, as `shown` makes it, is nearest `colour`.
 template <typename Shown>
 std::size_t nearestEntry(const std::vector<Rgb>& palette, Rgb colour, Shown shown) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < palette.size(); ++i)
-        if (distance(shown(palette[i]), colour) < distance(shown(palette[best]), colour)) best = i;
+        if (distanceSquared(shown(palette[i]), colour) < distanceSquared(shown(palette[best]), colour)) best = i;
     return best;
 }
 

@@ -99,10 +99,10 @@ float spacing(const std::vector<Rgb>& colours) {
     if (colours.size() < 2) return 0;
     double sum = 0;
     for (const Rgb& a : colours) {
-        float best = std::numeric_limits<float>::max();
+        unsigned best = std::numeric_limits<unsigned>::max();
         for (const Rgb& b : colours)
-            if (!(a == b)) best = std::min(best, squared(Pixel<3>{{float(a.r), float(a.g), float(a.b)}}, b));
-        sum += std::sqrt(best);
+            if (!(a == b)) best = std::min(best, distanceSquared(a, b));
+        sum += std::sqrt(float(best));
     }
     return float(sum / double(colours.size()));
 }

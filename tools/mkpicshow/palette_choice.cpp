@@ -33,11 +33,6 @@ RgbImage reduced(const RgbImage& image) {
     return out;
 }
 
-double distance2(Rgb a, Rgb b) {
-    const double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return dr * dr + dg * dg + db * db;
-}
-
 bool contains(const std::vector<Rgb>& colours, Rgb c) {
     return std::find(colours.begin(), colours.end(), c) != colours.end();
 }
@@ -64,7 +59,7 @@ std::vector<Rgb> chooseColours(const RgbImage& image, const std::vector<Rgb>& ca
             if (contains(fixed, kept[i])) continue;
             double nearestOther = std::numeric_limits<double>::max();
             for (std::size_t j = 0; j < kept.size(); ++j)
-                if (j != i) nearestOther = std::min(nearestOther, distance2(kept[i], kept[j]));
+                if (j != i) nearestOther = std::min(nearestOther, double(distanceSquared(kept[i], kept[j])));
             if (const double cost = double(uses[i]) * nearestOther; cost < least) least = cost, drop = i;
         }
         if (drop == kept.size()) break;  // only fixed colours left

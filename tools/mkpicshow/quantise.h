@@ -13,6 +13,12 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// The squared distance between two colours, each component counted alike.
+inline unsigned distanceSquared(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return unsigned(dr * dr + dg * dg + db * db);
+}
+
 // True colour, top row first, three bytes per pixel.
 struct RgbImage {
     unsigned width = 0;
