@@ -18,8 +18,6 @@ namespace {
 constexpr int16_t pathNotFound = 3;
 constexpr int16_t accessDenied = 5;
 
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 std::vector<std::string> splitComponents(std::string_view text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -91,7 +89,7 @@ std::string dosForm(const std::vector<std::string>& components) {
 }  // namespace
 
 int DriveMap::index(char letter) {
-    letter = upperLetter(letter);
+    letter = dosname::upperCase(letter);
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
@@ -141,7 +139,7 @@ std::map<char, fs::path> DriveMap::folders() const {
 
 bool DriveMap::selectDrive(char letter) {
     if (!mapped(letter)) return false;
-    current_ = upperLetter(letter);
+    current_ = dosname::upperCase(letter);
     return true;
 }
 
@@ -166,7 +164,7 @@ fs::path DriveMap::currentFolder() const {
 std::optional<ResolvedPath> DriveMap::resolve(std::string_view dosPath) const {
     char letter = current_;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        letter = upperLetter(dosPath[0]);
+        letter = dosname::upperCase(dosPath[0]);
         dosPath.remove_prefix(2);
     }
     if (!mapped(letter)) return std::nullopt;

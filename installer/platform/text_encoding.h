@@ -35,4 +35,19 @@ inline int16_t characterOfUnit(uint16_t unit) {
     return unit < 0x80 ? int16_t(unit) : int16_t('?');
 }
 
+// The next character of a text in `encoding`, whose bytes `nextByte` gives
+// (a negative number at the end of the data); negative at the end, a lone
+// last byte of UTF-16 included.
+template <typename NextByte>
+int16_t nextCharacter(Encoding encoding, NextByte nextByte) {
+    if (encoding == Encoding::bytes) return int16_t(nextByte());
+    for (;;) {
+        const int16_t first = int16_t(nextByte());
+        const int16_t second = first < 0 ? int16_t(-1) : int16_t(nextByte());
+        if (second < 0) return -1;
+        const int16_t c = characterOfUnit(utf16Unit(encoding, uint8_t(first), uint8_t(second)));
+        if (c != noCharacter) return c;
+    }
+}
+
 }  // namespace dos::text

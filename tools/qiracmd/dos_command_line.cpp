@@ -1,6 +1,8 @@
 // Splitting a DOS command line.
 #include "tools/qiracmd/dos_command_line.h"
 
+#include "host/drives/drive_map.h"
+
 namespace qiracmd {
 
 namespace {
@@ -33,6 +35,12 @@ std::optional<CommandLine> parseCommandLine(std::string_view text) {
         line.output = Redirection{std::move(target), append};
     }
     return line;
+}
+
+bool namesNulDevice(std::string target) {
+    if (target.size() >= 2 && target[1] == ':') target.erase(0, 2);
+    if (!target.empty() && target.back() == ':') target.pop_back();
+    return dos::posix::sameNameIgnoringCase(target, "NUL");
 }
 
 }  // namespace qiracmd

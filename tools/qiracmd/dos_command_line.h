@@ -23,4 +23,8 @@ struct CommandLine {
 // has no target.
 std::optional<CommandLine> parseCommandLine(std::string_view text);
 
+// Whether a redirection's target is the NUL device, in any case, with or
+// without a drive before it or a colon after it.
+bool namesNulDevice(std::string target);
+
 }  // namespace qiracmd

@@ -22,16 +22,10 @@ namespace {
 
 constexpr const char* programName = "qiracmd";
 
-bool isNulDevice(std::string name) {
-    if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    return dos::posix::sameNameIgnoringCase(name, "NUL");
-}
-
 // Points the standard output at the redirection's target.
 bool redirectOutput(const DriveMap& drives, const Redirection& redirection) {
     fs::path target = "/dev/null";
-    if (!isNulDevice(redirection.target)) {
+    if (!namesNulDevice(redirection.target)) {
         const auto path = drives.resolve(redirection.target);
         if (!path || path->components.empty()) return false;
         target = path->host;

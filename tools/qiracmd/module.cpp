@@ -50,8 +50,6 @@ private:
     struct sigaction old_[std::size(endingSignals)]{};
 };
 
-// Whether the file is a DOS program with nothing behind it: exactly the
-// bytes its header claims.
 // The first bytes of a file, as many as it has of `room`: plain read(2),
 // which the browser's in-memory files serve too.
 std::size_t readHead(const fs::path& file, unsigned char* head, std::size_t room) {
@@ -65,6 +63,8 @@ std::size_t readHead(const fs::path& file, unsigned char* head, std::size_t room
     return got;
 }
 
+// Whether the file is a DOS program with nothing behind it: exactly the
+// bytes its header claims.
 bool isBareDosProgram(const fs::path& file) {
     unsigned char header[6] = {};
     if (readHead(file, header, sizeof header) != sizeof header || header[0] != 'M' || header[1] != 'Z') return false;

@@ -17,12 +17,6 @@ struct Running {
 };
 Running running;
 
-bool isNulDevice(std::string name) {
-    if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    return posix::sameNameIgnoringCase(name, "NUL");
-}
-
 int runLine(std::string_view text) {
     const auto line = qiracmd::parseCommandLine(text);
     if (!line) {
@@ -31,7 +25,7 @@ int runLine(std::string_view text) {
     }
     if (line->words.empty()) return 0;
     // Only NUL takes the output here: a file it would go to stays unwritten.
-    if (line->output && !isNulDevice(line->output->target)) {
+    if (line->output && !qiracmd::namesNulDevice(line->output->target)) {
         qiracmd::sayError("File creation error");
         return 1;
     }

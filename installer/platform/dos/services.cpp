@@ -123,17 +123,7 @@ int16_t nextByte() {
         return c;
     }
     if (f.ended) return -1;
-    int16_t c = -1;
-    if (f.encoding == dos::text::Encoding::bytes) {
-        c = nextRawByte();
-    } else {
-        do {
-            const int16_t first = nextRawByte();
-            const int16_t second = first < 0 ? -1 : nextRawByte();
-            if (second < 0) break;
-            c = dos::text::characterOfUnit(dos::text::utf16Unit(f.encoding, uint8_t(first), uint8_t(second)));
-        } while (c == dos::text::noCharacter);
-    }
+    const int16_t c = dos::text::nextCharacter(f.encoding, nextRawByte);
     if (c < 0 || c == 0x1A) {  // Ctrl-Z ends a text file
         f.ended = true;
         return -1;

@@ -107,18 +107,8 @@ int Machine::nextFileByte(TextFile& text) {
     if (text.peeked != TextFile::noPeek) return std::exchange(text.peeked, TextFile::noPeek);
     if (text.ended) return -1;
     std::FILE* file = text.file.get();
-    int c = EOF;
-    if (text.encoding == text::Encoding::bytes) {
-        c = std::fgetc(file);
-    } else {
-        do {
-            const int first = std::fgetc(file);
-            const int second = first == EOF ? EOF : std::fgetc(file);
-            if (second == EOF) break;
-            c = text::characterOfUnit(text::utf16Unit(text.encoding, uint8_t(first), uint8_t(second)));
-        } while (c == text::noCharacter);
-    }
-    if (c == EOF || c == 0x1A) {
+    const int c = text::nextCharacter(text.encoding, [file] { return std::fgetc(file); });
+    if (c < 0 || c == 0x1A) {
         text.ended = true;
         return -1;
     }
