@@ -36,7 +36,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_
         return std::nullopt;
     }
     if (S_ISDIR(status.st_mode)) {
-        error = path + ": is a directory, not a picture file";
+        error = host::quotedName(path) + ": is a directory, not a picture file";
         return std::nullopt;
     }
     const std::size_t wanted = limit + 1;

@@ -123,6 +123,13 @@ TEST_F(FileTest, ADirectoryIsNoPictureInPlainWords) {
     EXPECT_EQ(run.err, "picshow: " + dir_ + ": is a directory, not a picture file\n");
 }
 
+TEST_F(FileTest, ADirectoryIsNamedEscaped) {
+    fs::create_directory(path("PICS\x1b[2J"));
+    const Result run = picshow({"--picture=" + path("PICS\x1b[2J"), "--display=none"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "picshow: '" + dir_ + "/PICS'$'\\033''[2J': is a directory, not a picture file\n");
+}
+
 TEST_F(FileTest, ADamagedExecutableHeaderIsRefusedPlainly) {
     auto bytes = readBytes(deliveredPicturePath());
     bytes[8] = 0, bytes[9] = 0;  // a header of no paragraphs
