@@ -126,8 +126,8 @@ bool parseThumbnail(std::string_view value, Options& options, std::string& error
         size = size * 10 + unsigned(c - '0');
     }
     if (size == 0 || size > largestThumbnail) {
-        error = "--thumbnail takes a size of 1 to " + std::to_string(largestThumbnail) + " pixels, not '" +
-                std::string(value) + "'";
+        error = "--thumbnail takes a size of 1 to " + std::to_string(largestThumbnail) + " pixels, not " +
+                host::quotedValue(value);
         return false;
     }
     options.thumbnailSize = size;

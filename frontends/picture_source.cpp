@@ -36,7 +36,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, std::size_
         return std::nullopt;
     }
     if (S_ISDIR(status.st_mode)) {
-        error = path + ": is a directory, not a picture file";
+        error = host::quotedName(path) + ": is a directory, not a picture file";
         return std::nullopt;
     }
     const std::size_t wanted = limit + 1;
@@ -155,11 +155,11 @@ std::optional<std::vector<uint8_t>> carriedPicture(const std::string& path, std:
     }
     std::vector<uint8_t> bytes(length);
     if (pread(file.fd, bytes.data(), length, off_t(size - trailerBytes - length)) != off_t(length)) {
-        error = path + ": cannot read the carried picture";
+        error = host::quotedName(path) + ": cannot read the carried picture";
         return std::nullopt;
     }
     if (const auto problem = pictureProblem(bytes)) {
-        error = path + ": carried picture " + *problem;
+        error = host::quotedName(path) + ": carried picture " + *problem;
         return std::nullopt;
     }
     return bytes;

@@ -209,7 +209,7 @@ namespace {
 
 bool hasPixels(const std::string& path, int width, int height, std::size_t count, std::string& error) {
     if (width > 0 && height > 0 && count == std::size_t(width) * std::size_t(height)) return true;
-    error = path + ": no picture on the screen to write";
+    error = host::quotedName(path) + ": no picture on the screen to write";
     return false;
 }
 

@@ -3,6 +3,8 @@
 #include "frontends/web/browser_host.h"
 #include "frontends/web/browser_keys.h"
 
+#include "viewer/viewer.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -11,9 +13,6 @@
 namespace picshow {
 namespace {
 
-// The port-80h codes the viewer writes as its wait begins and at the step
-// after it.
-constexpr uint8_t waitBegins = 8, waitEnds = 9;
 // A display frame at 60 Hz.
 constexpr double frameMilliseconds = 1000.0 / 60;
 // A fade's 256 palette steps take a second, as on the host's window.
@@ -32,8 +31,9 @@ WebSession::WebSession(const std::vector<BiosKey>& keys) {
 void WebSession::print(std::string_view text) { qira_print(text.data(), text.size()); }
 
 void WebSession::postCode(uint8_t code, emu::Machine& machine) {
-    if (code == waitEnds) inWait_ = false;
-    if (code != waitBegins) return;
+    // The viewer's post codes: the wait is its own step.
+    if (code == stepFadeOut) inWait_ = false;
+    if (code != stepWait) return;
     present(machine, true);
     inWait_ = true;
     qira_wait_begins();

@@ -6,6 +6,7 @@
 #include "tests/frontends/process.h"
 
 #include "emulator/machine.h"
+#include "tools/picture/file_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,13 @@ TEST_F(FileTest, ADirectoryIsNoPictureInPlainWords) {
     EXPECT_EQ(run.err, "picshow: " + dir_ + ": is a directory, not a picture file\n");
 }
 
+TEST_F(FileTest, ADirectoryIsNamedEscaped) {
+    fs::create_directory(path("PICS\x1b[2J"));
+    const Result run = picshow({"--picture=" + path("PICS\x1b[2J"), "--display=none"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "picshow: '" + dir_ + "/PICS'$'\\033''[2J': is a directory, not a picture file\n");
+}
+
 TEST_F(FileTest, ADamagedExecutableHeaderIsRefusedPlainly) {
     auto bytes = readBytes(deliveredPicturePath());
     bytes[8] = 0, bytes[9] = 0;  // a header of no paragraphs
@@ -130,6 +138,22 @@ TEST_F(FileTest, ADamagedExecutableHeaderIsRefusedPlainly) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(lines(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("damaged executable header"), std::string::npos) << run.err;
+}
+
+// A Linux program carrying a damaged picture is refused under its name,
+// escaped like every other name picshow gives.
+TEST_F(FileTest, ADamagedCarriedPictureIsRefusedUnderItsEscapedName) {
+    auto bytes = readBytes("/bin/true");
+    auto carried = readBytes(deliveredPicturePath());
+    carried[8] = 0, carried[9] = 0;  // a header of no paragraphs
+    bytes.insert(bytes.end(), carried.begin(), carried.end());
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(carried.size() >> shift));
+    for (const char c : picture::trailerMagic) bytes.push_back(uint8_t(c));
+    writeBytes(path("DAMAGED\x1b[2J"), bytes);
+    const Result run = picshow({"--picture=" + path("DAMAGED\x1b[2J"), "--display=none"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/DAMAGED'$'\\033''[2J': carried picture "), std::string::npos) << run.err;
 }
 
 // A PNG that cannot be written whole leaves the file it was to replace as it

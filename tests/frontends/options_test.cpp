@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"--machine=pcjr"}, "svga (tseng)"},   // and the aliases
         ErrorCase{{"--thumbnail=0", "a", "b"}, "1 to 4096"}, ErrorCase{{"--thumbnail=12x", "a", "b"}, "1 to 4096"},
         ErrorCase{{"--thumbnail=99999999999", "a", "b"}, "1 to 4096"},
+        ErrorCase{{"--thumbnail=1\x1b[2J", "a", "b"}, "not '1\\033[2J'"},  // escaped
         ErrorCase{{"--thumbnail=256", "a"}, "IN OUT.png"}, ErrorCase{{"--thumbnail=256", "a", "b", "c"}, "IN OUT.png"},
         ErrorCase{{"--machine"}, "needs a value"}, ErrorCase{{"--picture="}, "--picture"},
         ErrorCase{{"--display=png:"}, "png:PATH"}, ErrorCase{{"--display=sixel"}, "sixel"},
