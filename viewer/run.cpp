@@ -10,14 +10,6 @@ constexpr uint16_t postCodePort = 0x80;
 // Each step of the run announces itself on the POST diagnostic port.
 void beginStep(RunStep step) { pc::outb(postCodePort, step); }
 
-// The first 16-byte boundary at or past the viewer's last code byte, plus the
-// stack area: where the raster's first byte lies.
-uint16_t computeRasterOffset() {
-    uint16_t offset = stubEnd + stackSize;
-    if (stubEnd % 16 != 0) offset += 16 - stubEnd % 16;
-    return offset;
-}
-
 bool fadesPossible() {
     const ViewerState& s = viewerState;
     if (!s.fadeWanted) return false;
@@ -85,7 +77,7 @@ void runViewer() {
     ViewerState& s = viewerState;
 
     beginStep(stepRasterOffset);
-    const uint16_t rasterOffset = computeRasterOffset();
+    const uint16_t rasterOffset = rasterStart;  // past the stack area that follows the code (image_layout.h)
     pc::pokew(pc::codeSegment(), PictureHeader::rasterOffset, rasterOffset);
 
     beginStep(stepSwitches);

@@ -22,6 +22,38 @@ TEST(Ticks, HaltWaitsForTheNextTick) {
     EXPECT_NEAR(double(m->now() - start), 18 * 54925.0, 100.0);  // 18.2 ticks a second
 }
 
+// A host that cannot block: it is told when the sleeping CPU wakes, and
+// lets part of that time pass itself.
+struct IdlingHost : HostHooks {
+    std::vector<Microseconds> wakes;
+    Microseconds passedBefore = 0;  // how long before the wake the host stops
+    void idleUntil(Microseconds wake, Machine& m) override {
+        wakes.push_back(wake);
+        m.bus().clock().waitUntil(wake - passedBefore);
+    }
+};
+
+TEST(Ticks, HaltTellsTheHostWhenItWakesAndSleepsWhatIsLeft) {
+    auto m = makeMachine("vga");
+    IdlingHost host;
+    host.passedBefore = 1000;
+    m->setHooks(&host);
+    pc::halt();
+    ASSERT_EQ(host.wakes.size(), 1u);
+    EXPECT_EQ(host.wakes[0], Machine::tickPeriod);  // the first tick
+    EXPECT_GE(m->now(), Machine::tickPeriod);       // the machine slept the last 1000 µs itself
+    EXPECT_EQ(m->biosTicks(), 1u);
+
+    const Microseconds keyAt = m->now() + 20000;  // before the next tick
+    m->typeKeyAt(keyAt, {'x', 0x2D});
+    pc::halt();
+    ASSERT_EQ(host.wakes.size(), 2u);
+    EXPECT_EQ(host.wakes[1], keyAt);
+    EXPECT_EQ(m->keysWaiting(), 1u);
+    EXPECT_EQ(m->biosTicks(), 1u);
+    m->setHooks(nullptr);
+}
+
 TEST(Ticks, BusyWorkAlsoLetsTicksIn) {
     auto m = makeMachine("vga");
     const uint32_t first = m->biosTicks();

@@ -25,8 +25,8 @@ constexpr struct {
 } pictureHeaderWords[] = {
     {0x06, 0},
     {0x08, headerBytes / 16},
-    {0x0E, 0x0222},
-    {0x10, 0x0200},
+    {0x0E, stackArea / 16},
+    {0x10, stackSize},
     {0x14, 0},
     {0x16, 0},
 };
@@ -124,18 +124,18 @@ std::optional<RowsPresent> cutShort(std::span<const uint8_t> file) {
     if (loaded < headerBytes + rasterStart) return std::nullopt;
     const auto image = file.subspan(headerBytes, loaded - headerBytes);
     Picture shape;
-    shape.width = word(image, 0x0B);
-    shape.height = word(image, 0x0D);
-    shape.bytesPerLine = int16_t(word(image, 0x0F));
-    shape.bitsPerPixel = int16_t(word(image, 0x11));
-    shape.compression = word(image, 0x13);
+    shape.width = word(image, PictureHeader::width);
+    shape.height = word(image, PictureHeader::height);
+    shape.bytesPerLine = int16_t(word(image, PictureHeader::bytesPerLine));
+    shape.bitsPerPixel = int16_t(word(image, PictureHeader::bitsPerPixel));
+    shape.compression = word(image, PictureHeader::compression);
     const bool planar = shape.bitsPerPixel >= 2 && shape.bitsPerPixel <= 4;
     if (shape.width == 0 || shape.height == 0 || !(planar || shape.bitsPerPixel == 1 || shape.bitsPerPixel == 8))
         return std::nullopt;
     if (!planar && shape.bytesPerLine <= 0) return std::nullopt;
     const auto raster = image.subspan(rasterStart);
     unsigned whole = shape.height;
-    if (shape.compression == 2) {
+    if (shape.compression == PictureHeader::codedRows) {
         const CodedRows rows = walkCodedRows(raster, shape.planeBytes(), shape.planes(), shape.height);
         if (!rows.rasterEnded) return std::nullopt;
         whole = unsigned(rows.starts.size() - 1);

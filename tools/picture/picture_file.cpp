@@ -40,7 +40,7 @@ void writeDescriptor(std::vector<uint8_t>& file, const Picture& picture) {
     putWord(file, at + H::tagWord, 0xA7CE);
     putWord(file, at + H::versionMajor, 1);
     putWord(file, at + H::versionMinor, 3);
-    putWord(file, at + H::rasterOffset, stubEnd + stackSize);  // as the viewer computes it, before rounding
+    putWord(file, at + H::rasterOffset, stubEnd + stackSize);  // unrounded; the viewer writes rasterStart over it
     putWord(file, at + H::width, picture.width);
     putWord(file, at + H::height, picture.height);
     putWord(file, at + H::bytesPerLine, uint16_t(picture.lineBytes()));
