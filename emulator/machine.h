@@ -169,9 +169,10 @@ public:
     uint16_t codeSegment() const { return programSegment; }
     uint32_t imageBytes() const { return imageBytes_; }
 
-    // The machine calls a program makes (string_ops.cpp). The port and
-    // memory reads and writes are the ones a program makes by the million:
-    // inline.
+    // The machine calls a program makes: the port and memory reads and
+    // writes, the ones a program makes by the million, inline here; the
+    // stores and moves in string_ops.cpp, the interrupts in machine.cpp and
+    // services.cpp.
     [[gnu::always_inline]] void outb(uint16_t port, uint8_t value) {
         const bool colours = port == 0x3C0 || port == 0x3C8 || port == 0x3C9;
         if (paletteTouched_ && !colours) presentColours();
