@@ -27,8 +27,10 @@ void noteSignal(int signal) { stopSignal = signal; }
 constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
                                  SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
 
-// For its lifetime, an ending signal is noted rather than obeyed; one that
-// is ignored stays ignored.
+// For its lifetime, an ending signal is noted rather than obeyed. Only the
+// signals left at their default are taken over: one that is ignored, or
+// that the program running this has a handler of its own for (a fuzzer's
+// timer), stays as it is, and is never raised again at its default.
 class SignalsNoted {
 public:
     SignalsNoted() {
@@ -37,7 +39,7 @@ public:
         sigfillset(&noting.sa_mask);
         for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
             sigaction(endingSignals[i], nullptr, &old_[i]);
-            if (old_[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &noting, nullptr);
+            if (old_[i].sa_handler == SIG_DFL) sigaction(endingSignals[i], &noting, nullptr);
         }
     }
     ~SignalsNoted() {
