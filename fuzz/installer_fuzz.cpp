@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t keyCount = std::min<std::size_t>(data[3], size - 4);
     MachineFixture fixture;
     FakeServices& m = fixture.m;
+    m.recordKeyMoments = false;
     m.screen = dos::posix::ScreenModel(int16_t(24 + (data[2] & 3) * 13));  // 24, 37, 50 or 63 rows
     if (!(data[2] & 4)) m.files["QIRAMUSC.DSK"] = "";
     if (!(data[2] & 8))

@@ -98,7 +98,7 @@ void writeErr(const char* format, ...) {
 void echoChar(char c) { machine->put(c); }
 
 int16_t readKey() {
-    machine->atKey.push_back({machine->shownRows(), machine->row(), machine->column()});
+    if (machine->recordKeyMoments) machine->atKey.push_back({machine->shownRows(), machine->row(), machine->column()});
     if (machine->keys.empty()) throw KeysExhausted{};
     int key = machine->keys.front();
     machine->keys.pop_front();

@@ -36,6 +36,7 @@ struct FakeServices {
         int column;
     };
     std::vector<KeyMoment> atKey;
+    bool recordKeyMoments = true;  // off where nobody looks at atKey (the fuzz target)
 
     std::map<std::string, std::string> files;  // name in the start directory -> contents
     struct OpenFile {

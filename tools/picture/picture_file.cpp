@@ -72,16 +72,22 @@ int Picture::planes() const { return bitsPerPixel >= 2 && bitsPerPixel <= 4 ? bi
 std::vector<std::vector<uint8_t>> decodedPlanes(const Picture& picture, unsigned row) {
     std::vector<std::vector<uint8_t>> planes;
     const std::size_t length = picture.planeBytes();
+    if (std::size_t(row + 1) * picture.width > picture.pixels.size())
+        throw std::invalid_argument("picture pixels do not match its size");
+    // Row and plane through plain pointers: this runs per pixel, and the
+    // loops keep every index inside the row and the plane.
+    const uint8_t* const pixels = picture.pixels.data() + std::size_t(row) * picture.width;
     if (picture.bitsPerPixel > 4) {
         std::vector<uint8_t> bytes(length, 0);
-        for (unsigned x = 0; x < picture.width && x < length; ++x) bytes[x] = picture.pixel(x, row);
+        for (unsigned x = 0; x < picture.width && x < length; ++x) bytes.data()[x] = pixels[x];
         planes.push_back(std::move(bytes));
         return planes;
     }
     for (int plane = 0; plane < picture.planes(); ++plane) {
         std::vector<uint8_t> bytes(length, 0);
+        uint8_t* const out = bytes.data();
         for (unsigned x = 0; x < picture.width && x / 8 < length; ++x)
-            if (picture.pixel(x, row) >> plane & 1) bytes[x / 8] |= uint8_t(0x80 >> (x % 8));
+            if (pixels[x] >> plane & 1) out[x / 8] |= uint8_t(0x80 >> (x % 8));
         planes.push_back(std::move(bytes));
     }
     return planes;
@@ -89,11 +95,13 @@ std::vector<std::vector<uint8_t>> decodedPlanes(const Picture& picture, unsigned
 
 std::vector<uint8_t> encodeRuns(std::span<const uint8_t> plane) {
     std::vector<uint8_t> coded;
-    for (std::size_t i = 0; i < plane.size();) {
+    const uint8_t* const bytes = plane.data();
+    const std::size_t size = plane.size();
+    for (std::size_t i = 0; i < size;) {
         std::size_t run = 1;
-        while (i + run < plane.size() && run < 63 && plane[i + run] == plane[i]) ++run;
-        if (run > 1 || plane[i] >= 0xC0) coded.push_back(uint8_t(0xC0 | run));
-        coded.push_back(plane[i]);
+        while (i + run < size && run < 63 && bytes[i + run] == bytes[i]) ++run;
+        if (run > 1 || bytes[i] >= 0xC0) coded.push_back(uint8_t(0xC0 | run));
+        coded.push_back(bytes[i]);
         i += run;
     }
     return coded;
