@@ -1,29 +1,39 @@
-// Which redirection targets discard the output rather than name a file, as
-// a table of cases.
+// Which redirection targets name one of DOS's devices rather than a file,
+// as a table of cases.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tools/qiracmd/dos_command_line.h"
 
 namespace {
 
-TEST(Redirection, OnlyTheNulDeviceDiscardsTheOutput) {
+TEST(Redirection, DevicesAreFoundInEveryFolderAndWithAnyExtension) {
     const struct {
         const char* target;
-        bool nul;
+        const char* device;  // nullptr: a file
     } cases[] = {
-        {"NUL", true},      {"nul", true},   {"Nul:", true}, {"C:NUL", true}, {"c:nul:", true},
-        {"NUL.TXT", false}, {"NULL", false}, {"NU", false},  {"C:", false},   {"OUT.TXT", false},
-        {"C:\\NUL", false}, {"XNUL", false}, {"", false},
+        {"NUL", "NUL"},          {"nul", "NUL"},         {"Nul:", "NUL"},       {"C:NUL", "NUL"},
+        {"c:nul:", "NUL"},       {"NUL.TXT", "NUL"},     {"C:\\NUL", "NUL"},    {"C:\\TEMP\\nul.log", "NUL"},
+        {"con", "CON"},          {"PRN", "PRN"},         {"lpt1.out", "LPT1"},  {"COM4", "COM4"},
+        {"NULL", nullptr},       {"NU", nullptr},        {"C:", nullptr},       {"OUT.TXT", nullptr},
+        {"XNUL", nullptr},       {"", nullptr},          {"NUL\\OUT.TXT", nullptr}, {"COM5", nullptr},
+        {"C:\\TEMP\\", nullptr},
     };
-    for (const auto& c : cases) EXPECT_EQ(qiracmd::namesNulDevice(c.target), c.nul) << c.target;
+    for (const auto& c : cases) {
+        const auto device = qiracmd::redirectionDevice(c.target);
+        if (c.device)
+            EXPECT_EQ(device, std::optional<std::string>(c.device)) << c.target;
+        else
+            EXPECT_FALSE(device) << c.target << " names " << *device;
+    }
 }
 
 TEST(Redirection, TheParsedTargetIsTheOneTested) {
     const auto line = qiracmd::parseCommandLine("copy A.TXT B.TXT >nul");
     ASSERT_TRUE(line && line->output);
-    EXPECT_TRUE(qiracmd::namesNulDevice(line->output->target));
+    EXPECT_EQ(qiracmd::redirectionDevice(line->output->target), "NUL");
     EXPECT_FALSE(line->output->append);
 }
 

@@ -1,6 +1,7 @@
 // Splitting a DOS command line.
 #include "tools/qiracmd/dos_command_line.h"
 
+#include "dos/runtime/dos_names.h"
 #include "host/drives/drive_map.h"
 
 namespace qiracmd {
@@ -37,10 +38,14 @@ std::optional<CommandLine> parseCommandLine(std::string_view text) {
     return line;
 }
 
-bool namesNulDevice(std::string target) {
-    if (target.size() >= 2 && target[1] == ':') target.erase(0, 2);
+std::optional<std::string> redirectionDevice(std::string target) {
     if (!target.empty() && target.back() == ':') target.pop_back();
-    return dos::posix::sameNameIgnoringCase(target, "NUL");
+    const std::size_t folderEnd = target.find_last_of(":\\");
+    const std::string name = folderEnd == std::string::npos ? target : target.substr(folderEnd + 1);
+    if (name.empty() || name.size() > 12 || !dosname::isDevice(name.data(), int16_t(name.size()))) return std::nullopt;
+    std::string device = name.substr(0, name.find('.'));
+    for (char& c : device) c = dosname::upperCase(c);
+    return device;
 }
 
 }  // namespace qiracmd

@@ -23,8 +23,10 @@ struct CommandLine {
 // has no target.
 std::optional<CommandLine> parseCommandLine(std::string_view text);
 
-// Whether a redirection's target is the NUL device, in any case, with or
-// without a drive before it or a colon after it.
-bool namesNulDevice(std::string target);
+// The device a redirection's target names, upper case ("NUL", "CON",
+// "PRN"), or nullopt for a file. DOS finds its devices before any file, in
+// every folder and with any extension, a colon after the name allowed:
+// "nul", "C:NUL:", "NUL.TXT" and "C:\TEMP\NUL.LOG" are all NUL.
+std::optional<std::string> redirectionDevice(std::string target);
 
 }  // namespace qiracmd

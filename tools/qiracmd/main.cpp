@@ -22,10 +22,15 @@ namespace {
 
 constexpr const char* programName = "qiracmd";
 
-// Points the standard output at the redirection's target.
+// Points the standard output at the redirection's target. Of DOS's
+// devices NUL discards and CON is the console already; the printer and
+// serial ports do not exist here, and no file may take their names.
 bool redirectOutput(const DriveMap& drives, const Redirection& redirection) {
     fs::path target = "/dev/null";
-    if (!namesNulDevice(redirection.target)) {
+    if (const auto device = redirectionDevice(redirection.target)) {
+        if (*device == "CON") return true;
+        if (*device != "NUL") return false;
+    } else {
         const auto path = drives.resolve(redirection.target);
         if (!path || path->components.empty()) return false;
         target = path->host;

@@ -25,7 +25,7 @@ int runLine(std::string_view text) {
     }
     if (line->words.empty()) return 0;
     // Only NUL takes the output here: a file it would go to stays unwritten.
-    if (line->output && !qiracmd::namesNulDevice(line->output->target)) {
+    if (line->output && qiracmd::redirectionDevice(line->output->target) != "NUL") {
         qiracmd::sayError("File creation error");
         return 1;
     }
