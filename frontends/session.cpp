@@ -18,12 +18,6 @@ namespace {
 // How often events are fetched while the machine runs.
 constexpr auto eventInterval = std::chrono::milliseconds(10);
 
-// The pace of palette steps on a screen that people watch: a fade's 256
-// steps take a second. The DAC's 6-bit components change every fourth step,
-// so a display of 60 to 70 frames a second still shows every level.
-constexpr auto paletteStep = std::chrono::microseconds(1'000'000 / 256);
-// Behind by more than this, the pace starts afresh instead of catching up.
-constexpr auto paceSlack = std::chrono::milliseconds(50);
 // A wait that takes keys reads one within a timer tick (55 ms): a Ctrl-C
 // still unread this long after the wait began is one the viewer ignores.
 constexpr auto ignoredKeyTime = std::chrono::milliseconds(250);
@@ -232,10 +226,8 @@ bool Session::waitForKey(emu::Machine& machine) {
 // a fade. Watched displays give every step its slot; the others run free.
 void Session::retraceWait(emu::Machine& machine) {
     if (!interactive() || !display_) return;
-    const auto now = Clock::now();
-    if (nextStep_ + paceSlack < now) nextStep_ = now;
-    std::this_thread::sleep_until(nextStep_);
-    nextStep_ += paletteStep;
+    const FadePace::Time due = fadePace_.due(Clock::now().time_since_epoch());
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(due)));
     poll(machine);
 }
 

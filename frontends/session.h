@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontends/display.h"
+#include "frontends/fade_pace.h"
 #include "frontends/key_feed.h"
 #include "frontends/picshow_options.h"
 
@@ -91,7 +92,7 @@ private:
     bool inGraphics_ = false;
     Clock::time_point nextFrame_{};
     Clock::time_point nextEvents_{};
-    Clock::time_point nextStep_{};
+    FadePace fadePace_;
     KeyFeed keys_;
     bool keysListed_ = false;  // the --keys list has been typed
     bool failed_ = false;

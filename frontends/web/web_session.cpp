@@ -15,10 +15,6 @@ namespace {
 
 // A display frame at 60 Hz.
 constexpr double frameMilliseconds = 1000.0 / 60;
-// A fade's 256 palette steps take a second, as on the host's window.
-constexpr double paletteStepMilliseconds = 1000.0 / 256;
-// Behind by more than this, the pace starts afresh instead of catching up.
-constexpr double paceSlackMilliseconds = 50;
 // How long a wait for a key sleeps between two looks at the run's end.
 constexpr double keyWaitMilliseconds = 1000;
 
@@ -90,11 +86,10 @@ bool WebSession::waitForKey(emu::Machine& machine) {
 // steps keep their pace, and the page is drawn once a display frame.
 void WebSession::retraceWait(emu::Machine& machine) {
     const double now = emscripten_get_now();
-    if (nextStep_ + paceSlackMilliseconds < now) nextStep_ = now;
-    nextStep_ += paletteStepMilliseconds;
-    if (nextStep_ > now + frameMilliseconds / 2) {
+    const double due = fadePace_.due(FadePace::Time(now)).count();
+    if (due > now + frameMilliseconds / 2) {
         present(machine, true);
-        sleep(nextStep_ - now, qira_wake_frame);
+        sleep(due - now, qira_wake_frame);
     }
     poll(machine);
 }

@@ -5,6 +5,7 @@
 // tab that waits does no work.
 #pragma once
 
+#include "frontends/fade_pace.h"
 #include "frontends/key_feed.h"
 
 #include "emulator/machine.h"
@@ -44,7 +45,7 @@ private:
     bool inGraphics_ = false;
     bool inWait_ = false;   // the screen stands still while the viewer waits
     double nextFrame_ = 0;  // milliseconds of the page's clock
-    double nextStep_ = 0;
+    FadePace fadePace_;
 };
 
 }  // namespace picshow
