@@ -4,6 +4,7 @@
 // EXEC of the command interpreter.
 #include "installer/platform/services.h"
 
+#include "installer/platform/redirected_log.h"
 #include "installer/platform/text_encoding.h"
 
 #include "dos/runtime/dos_calls.h"
@@ -16,14 +17,14 @@ namespace {
 constexpr int16_t screenColumns = 80;
 constexpr int16_t screenRows = 25;
 
-// The standard output when it goes to a file rather than to the console,
-// and the column its last line has reached there.
+// Whether the standard output goes to a file rather than to the console,
+// and its layout there.
 struct RedirectedOutput {
     bool known;
     bool toFile;
-    int16_t column;  // from 1
 };
-RedirectedOutput redirected = {false, false, 1};
+RedirectedOutput redirected = {false, false};
+dos::text::RedirectedLog redirectedLog;
 
 bool outputToFile() {
     if (!redirected.known) {
@@ -38,34 +39,13 @@ void writeFormatted(uint16_t handle, const char* format, va_list args) {
     int16_t length = formatText(text, int16_t(sizeof text), format, args);
     if (length > int16_t(sizeof text) - 1) length = int16_t(sizeof text) - 1;
     doscall::writeText(handle, text, length);
-    if (handle != doscall::standardOutput || !outputToFile()) return;
-    for (int16_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' || text[i] == '\r')
-            redirected.column = 1;
-        else if (text[i] == '\b')
-            redirected.column = int16_t(redirected.column > 1 ? redirected.column - 1 : 1);
-        else
-            ++redirected.column;
-    }
+    if (handle == doscall::standardOutput && outputToFile()) redirectedLog.wrote(text, length);
 }
 
-// A file has no cursor to move: where the dialogue moves to another row, or
-// back to the start of its row to write the next question over the last,
-// the output goes on in a line of its own, and a move to the right (a
-// centred text) becomes blanks; a log so reads as the dialogue went, one
-// question a line, as qira-install's does on Linux.
 void cursorMoved(int16_t column, bool sameRow) {
     if (!outputToFile()) return;
     char layout[1 + screenColumns];
-    int16_t length = 0;
-    if ((!sameRow || column < redirected.column) && redirected.column > 1) {
-        layout[length++] = '\n';
-        redirected.column = 1;
-    }
-    while (redirected.column < column && length < int16_t(sizeof layout)) {
-        layout[length++] = ' ';
-        ++redirected.column;
-    }
+    const int16_t length = redirectedLog.moveTo(column, sameRow, layout, int16_t(sizeof layout));
     if (length > 0) doscall::writeText(doscall::standardOutput, layout, length);
 }
 

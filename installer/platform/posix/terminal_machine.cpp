@@ -106,31 +106,14 @@ int TerminalMachine::nextKey() {
 void TerminalMachine::emit(Stream stream, std::string_view raw, std::string_view screen) {
     const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
     host::terminal::writeAll(fd, Terminal::isTerminal(fd) ? screen : raw);
-    if (stream != Stream::out || screenIsTerminal_) return;
-    for (const char c : raw) {
-        if (c == '\n' || c == '\r')
-            writtenColumn_ = 1;
-        else if (c == '\b')
-            writtenColumn_ = int16_t(writtenColumn_ > 1 ? writtenColumn_ - 1 : 1);
-        else
-            ++writtenColumn_;
-    }
+    if (stream == Stream::out && !screenIsTerminal_) redirectedLog_.wrote(raw.data(), int32_t(raw.size()));
 }
 
-// Redirected output has no cursor to move: where the dialogue moves to
-// another row, or back to the start of its row to write the next question
-// over the last, the output goes on in a line of its own, and a move to the
-// right (a centred text) becomes blanks; a log so reads as the dialogue
-// went, one question a line.
 void TerminalMachine::cursorMoved(int16_t column, bool sameRow) {
     if (screenIsTerminal_) return;
-    std::string layout;
-    if ((!sameRow || column < writtenColumn_) && writtenColumn_ > 1) layout = "\n";
-    const int16_t from = layout.empty() ? writtenColumn_ : int16_t(1);
-    if (column > from) layout.append(std::size_t(column - from), ' ');
-    if (layout.empty()) return;
-    host::terminal::writeAll(STDOUT_FILENO, layout);
-    writtenColumn_ = column;
+    char layout[1 + ScreenModel::columns];
+    const int16_t length = redirectedLog_.moveTo(column, sameRow, layout, int16_t(sizeof layout));
+    if (length > 0) host::terminal::writeAll(STDOUT_FILENO, std::string_view(layout, std::size_t(length)));
 }
 
 // Without a terminal on standard output, the model follows both streams as

@@ -6,6 +6,7 @@
 
 #include "installer/platform/posix/posix_machine.h"
 #include "installer/platform/posix/terminal.h"
+#include "installer/platform/redirected_log.h"
 
 #include "host/terminal/keys.h"
 
@@ -37,9 +38,9 @@ private:
     Terminal terminal_;
     bool inputIsTerminal_;
     bool screenIsTerminal_;
-    host::terminal::KeyDecoder decoder_;  // bytes read beyond the last key
-    std::string pendingKeys_;             // the rest of a key that gives two codes
-    int16_t writtenColumn_ = 1;           // where redirected output stands in its line
+    host::terminal::KeyDecoder decoder_;      // bytes read beyond the last key
+    std::string pendingKeys_;                 // the rest of a key that gives two codes
+    dos::text::RedirectedLog redirectedLog_;  // the layout of redirected output
 };
 
 }  // namespace dos::posix
