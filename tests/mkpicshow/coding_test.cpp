@@ -118,6 +118,20 @@ TEST(Coding, PlaneRowsAreCodedApart) {
     EXPECT_EQ(at, raster.size());
 }
 
+// A row that the pixels do not hold is refused, never read past their end.
+TEST(Coding, ARowOutsideThePixelsIsRefused) {
+    picture::Picture pic;
+    pic.width = 20;
+    pic.height = 3;
+    pic.bitsPerPixel = 8;
+    pic.pixels.assign(50, 7);  // two and a half rows
+    EXPECT_EQ(picture::decodedPlanes(pic, 1).front(), Bytes(20, 7));
+    EXPECT_THROW(picture::decodedPlanes(pic, 2), std::invalid_argument);
+    pic.bitsPerPixel = 4;
+    EXPECT_THROW(picture::decodedPlanes(pic, 2), std::invalid_argument);
+    EXPECT_THROW(picture::raster(pic), std::invalid_argument);
+}
+
 uint16_t word(const Bytes& f, std::size_t at) { return uint16_t(f[at] | f[at + 1] << 8); }
 
 // The fixed parts of the layout and the two size fields, for files of
