@@ -14,12 +14,28 @@ TEST(Redirection, DevicesAreFoundInEveryFolderAndWithAnyExtension) {
         const char* target;
         const char* device;  // nullptr: a file
     } cases[] = {
-        {"NUL", "NUL"},          {"nul", "NUL"},     {"Nul:", "NUL"},           {"C:NUL", "NUL"},
-        {"c:nul:", "NUL"},       {"NUL.TXT", "NUL"}, {"C:\\NUL", "NUL"},        {"C:\\TEMP\\nul.log", "NUL"},
-        {"con", "CON"},          {"PRN", "PRN"},     {"lpt1.out", "LPT1"},      {"COM4", "COM4"},
-        {"NULL", nullptr},       {"NU", nullptr},    {"C:", nullptr},           {"OUT.TXT", nullptr},
-        {"XNUL", nullptr},       {"", nullptr},      {"NUL\\OUT.TXT", nullptr}, {"COM5", nullptr},
+        {"NUL", "NUL"},
+        {"nul", "NUL"},
+        {"Nul:", "NUL"},
+        {"C:NUL", "NUL"},
+        {"c:nul:", "NUL"},
+        {"NUL.TXT", "NUL"},
+        {"C:\\NUL", "NUL"},
+        {"C:\\TEMP\\nul.log", "NUL"},
+        {"con", "CON"},
+        {"PRN", "PRN"},
+        {"lpt1.out", "LPT1"},
+        {"COM4", "COM4"},
+        {"NULL", nullptr},
+        {"NU", nullptr},
+        {"C:", nullptr},
+        {"OUT.TXT", nullptr},
+        {"XNUL", nullptr},
+        {"", nullptr},
+        {"NUL\\OUT.TXT", nullptr},
+        {"COM5", nullptr},
         {"C:\\TEMP\\", nullptr},
+        {"nul.textfiles", "NUL"},
     };
     for (const auto& c : cases) {
         const auto device = qiracmd::redirectionDevice(c.target);

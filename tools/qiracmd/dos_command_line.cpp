@@ -2,7 +2,6 @@
 #include "tools/qiracmd/dos_command_line.h"
 
 #include "dos/runtime/dos_names.h"
-#include "host/drives/drive_map.h"
 
 namespace qiracmd {
 
@@ -42,7 +41,8 @@ std::optional<std::string> redirectionDevice(std::string target) {
     if (!target.empty() && target.back() == ':') target.pop_back();
     const std::size_t folderEnd = target.find_last_of(":\\");
     const std::string name = folderEnd == std::string::npos ? target : target.substr(folderEnd + 1);
-    if (name.empty() || name.size() > 12 || !dosname::isDevice(name.data(), int16_t(name.size()))) return std::nullopt;
+    if (name.empty() || name.size() > 0x7FFF || !dosname::isDevice(name.data(), int16_t(name.size())))
+        return std::nullopt;
     std::string device = name.substr(0, name.find('.'));
     for (char& c : device) c = dosname::upperCase(c);
     return device;
